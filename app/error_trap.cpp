@@ -1,0 +1,65 @@
+#include "app/error_trap.h"
+
+#include <cstdio>
+#include <string>
+
+namespace quorvale {
+
+ErrorTrap::ErrorTrap(Console& console) : console_(console) {}
+
+void ErrorTrap::Run(const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    try {
+      step();
+    } catch (const Failure& failure) {
+      Handle(failure.code());
+    }
+  }
+}
+
+void ErrorTrap::Handle(ErrorCode code) {
+  if (!armed_ || active_) ReportUntrapped(code);
+  active_ = true;
+  try {
+    switch (code) {
+      case code::kDeviceFault:
+        console_.SetColor(4);  // stays set after the trap
+        console_.PutLine();
+        console_.PromptLine("Please check that the printer is on, and press Enter.");
+        break;
+      case code::kOutOfPaper:
+        console_.PromptLine("Please put paper in the printer and press Enter.");
+        break;
+      default:
+        console_.PutText("Unexpected error code ");
+        console_.PutText(std::int64_t{code});
+        console_.PutText("at ");
+        console_.PutLine(std::int64_t{0});  // steps carry no line numbers
+        // A run whose work could not be done must not tell its caller it succeeded.
+        console_.EndRun(false, 1);
+    }
+  } catch (const Failure& failure) {
+    ReportUntrapped(failure.code());
+  }
+  active_ = false;
+}
+
+void ErrorTrap::WriteUntrappedReport(ErrorCode code) {
+  Screen& screen = console_.screen();
+  char address[16];
+  std::snprintf(address, sizeof address, "%04X:%04X", 0x1000u, static_cast<unsigned>(code));
+  std::string report;
+  report += ErrorMessage(code);
+  report += " in line 0 of module QUORVALE at address ";
+  report += address;
+  screen.RawLineEnd();
+  screen.PutRaw(report);
+  screen.RawLineEnd();
+}
+
+void ErrorTrap::ReportUntrapped(ErrorCode code) {
+  WriteUntrappedReport(code);
+  console_.EndRun(true, 1);
+}
+
+}  // namespace quorvale

@@ -1,0 +1,42 @@
+// The program's one error trap, and the shape every action is written in: a fixed sequence
+// of steps. A step that fails is abandoned where it failed; the trap either lets the action go
+// on with the next step (printer fault, out of paper) or reports the code and ends the run.
+#pragma once
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "channels/error_code.h"
+#include "console/console.h"
+
+namespace quorvale {
+
+using Step = std::function<void()>;
+
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Console& console);
+
+  void Arm() { armed_ = true; }
+  void Disarm() { armed_ = false; }
+  bool armed() const { return armed_; }
+
+  // Runs the steps of an action in order, handing a failing step's code to the trap.
+  void Run(const std::vector<Step>& steps);
+  void Run(std::initializer_list<Step> steps) { Run(std::vector<Step>(steps)); }
+
+  // The trap itself: returns when the action may resume; otherwise ends the run.
+  void Handle(ErrorCode code);
+  // A failure the trap cannot take (not armed, already active, or during the end of a run):
+  // the untrapped report, then the end of a run on an error. Does not return.
+  [[noreturn]] void ReportUntrapped(ErrorCode code);
+  // Writes the untrapped report only (the end of a run uses it for a channel that fails to close).
+  void WriteUntrappedReport(ErrorCode code);
+
+ private:
+  Console& console_;
+  bool armed_ = false;
+  bool active_ = false;
+};
+
+}  // namespace quorvale

@@ -1,0 +1,29 @@
+// The printer: connected by the first printed line, 80 columns wide, sent byte by byte.
+#pragma once
+#include <string_view>
+
+#include "channels/printer_device.h"
+
+namespace quorvale {
+
+class ListingChannel {
+ public:
+  static constexpr int kWidth = 80;
+
+  explicit ListingChannel(PrinterDevice& device);
+
+  // Prints text as one line; failures raise their ErrorCode.
+  void PutLine(std::string_view text);
+  // Closes the connection if one was opened (the end of a run); sends nothing.
+  void Disconnect();
+
+  bool connected() const { return connected_; }
+  int column() const { return column_; }
+
+ private:
+  PrinterDevice& device_;
+  bool connected_ = false;
+  int column_ = 0;
+};
+
+}  // namespace quorvale

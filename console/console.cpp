@@ -1,0 +1,114 @@
+#include "console/console.h"
+
+#include <chrono>
+#include <thread>
+
+#include "channels/error_code.h"
+#include "console/line_editor.h"
+#include "console/run_end.h"
+
+namespace quorvale {
+
+namespace {
+constexpr int kHitAnyKeyPauseMs = 300;
+}
+
+Console::Console(Terminal& terminal) : terminal_(terminal), keyboard_(terminal), renderer_(terminal) {}
+
+void Console::Show() {
+  if (terminal_.TakeRepaintRequest()) renderer_.Invalidate();
+  renderer_.Frame(screen_);
+}
+
+std::string Console::PollKey() {
+  Show();
+  for (;;) {
+    if (!keyboard_.interactive()) {
+      // A file or pipe: each byte is a key, and the poll waits for it.
+      std::optional<Keystroke> k = keyboard_.Next();
+      if (!k) EndRun(false);
+      if (k->kind == Keystroke::Kind::Character) return k->KeyValue();
+      continue;
+    }
+    if (!keyboard_.Waiting()) {
+      if (keyboard_.ended()) EndRun(false);
+      return {};
+    }
+    std::optional<Keystroke> k = keyboard_.Next();
+    if (!k) EndRun(false);
+    if (k->kind == Keystroke::Kind::Break) continue;  // Ctrl-Break: look at the queue again
+    return k->KeyValue();                             // empty for a discarded keystroke
+  }
+}
+
+std::string Console::WaitKey() {
+  for (;;) {
+    std::string k = PollKey();
+    if (!k.empty()) return k;
+    keyboard_.SleepUntilInput();
+  }
+}
+
+std::string Console::EditField() {
+  LineEditor editor(screen_, keyboard_, [this] { Show(); });
+  LineEditor::Result r = editor.Run();
+  switch (r.outcome) {
+    case LineEditor::Outcome::Entered: return r.text;
+    case LineEditor::Outcome::Break: EndRun(true, 0);
+    case LineEditor::Outcome::InputEnded:
+      if (!keyboard_.interactive()) Raise(code::kInputPastEnd);
+      EndRun(false);  // the terminal went away
+  }
+  return r.text;
+}
+
+std::string Console::PromptLine(std::string_view prompt) {
+  for (;;) {
+    for (char c : prompt) screen_.PutGlyph(static_cast<std::uint8_t>(c));
+    std::string line = EditField();
+    screen_.LineEnd();
+    if (IsSingleItem(line)) return line;
+    screen_.LineEnd();
+    screen_.PutText(std::string_view("Redo from start"));
+    screen_.LineEnd();
+  }
+}
+
+bool IsSingleItem(std::string_view line) {
+  std::size_t i = line.find_first_not_of(' ');
+  if (i == std::string_view::npos) return true;
+  if (line[i] == '"') {
+    std::size_t close = line.find('"', i + 1);
+    if (close == std::string_view::npos) return true;
+    return line.find_first_not_of(' ', close + 1) == std::string_view::npos;
+  }
+  return line.find(',', i) == std::string_view::npos;
+}
+
+void Console::EndRun(bool onError, int exitStatus) {
+  EndRunState state{onError, exitStatus};
+  if (!ending_) {
+    ending_ = true;
+    if (endRunHook_) endRunHook_(state);
+  }
+  if (state.onError && keyboard_.interactive() && terminal_.OutputIsScreen()) {
+    screen_.RawLineEnd();
+    screen_.PutRaw("Hit any key to return to system");
+    Show();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kHitAnyKeyPauseMs));
+    keyboard_.Waiting();
+    keyboard_.Clear();
+    for (;;) {
+      std::optional<Keystroke> k = keyboard_.Next();
+      if (!k || k->kind != Keystroke::Kind::Discarded) break;
+    }
+    screen_.RawLineEnd();
+  }
+  if (screen_.functionKeyLine()) screen_.SetFunctionKeyLine(false);
+  screen_.SetCursorShape(CursorShape::Hidden);
+  Show();
+  terminal_.Restore();
+  throw RunEnded{state.exitStatus};
+}
+
+}  // namespace quorvale

@@ -1,0 +1,218 @@
+#include "console/screen.h"
+
+#include <cstdlib>
+
+#include "channels/error_code.h"
+
+namespace quorvale {
+
+Screen::Screen() {
+  for (auto& c : cells_) c = Cell{};
+}
+
+CellColor Screen::currentCellColor() const {
+  return CellColor{static_cast<std::uint8_t>(foreground_ & 15), static_cast<std::uint8_t>(background_ & 7),
+                   foreground_ >= 16};
+}
+
+void Screen::ClearScreen() {
+  for (int r = 1; r <= kRows; ++r) BlankRow(r);
+  if (functionKeyLine_) DrawFunctionKeyLine();
+  row_ = 1;
+  column_ = 1;
+  Touch();
+}
+
+void Screen::SetColor(int foreground) {
+  if (foreground < 0 || foreground > 31) Raise(code::kIllegalFunctionCall);
+  foreground_ = foreground;
+}
+
+void Screen::SetColor(int foreground, int background) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) Raise(code::kIllegalFunctionCall);
+  foreground_ = foreground;
+  background_ = background;
+}
+
+void Screen::Locate(int row, int column) {
+  if (row < 1 || row > kRows || column < 1 || column > kCols) Raise(code::kIllegalFunctionCall);
+  if (row == kRows && functionKeyLine_) Raise(code::kIllegalFunctionCall);
+  row_ = row;
+  column_ = column;
+  Touch();
+}
+
+void Screen::PutText(std::string_view text) { WriteItem(text); }
+void Screen::PutText(std::int64_t number) { WriteItem(NumberForm(number)); }
+
+void Screen::PutLine(std::string_view text) {
+  WriteItem(text);
+  LineEnd();
+}
+
+void Screen::PutLine(std::int64_t number) {
+  WriteItem(NumberForm(number));
+  LineEnd();
+}
+
+void Screen::Beep() {
+  ++bellsPending_;
+  ++bellsTotal_;
+}
+
+int Screen::TakeBells() {
+  int n = bellsPending_;
+  bellsPending_ = 0;
+  return n;
+}
+
+void Screen::WriteItem(std::string_view text) {
+  // Fit rule: a text that does not fit in the rest of the row starts on the next one.
+  const int n = static_cast<int>(text.size());
+  if (n > 0 && column_ != 1 && n > kPendingColumn - column_) LineEnd();
+  for (char c : text) WriteByte(static_cast<std::uint8_t>(c));
+}
+
+void Screen::WriteByte(std::uint8_t byte) {
+  switch (byte) {
+    case 7:
+      Beep();
+      return;
+    case 9:
+      do StoreGlyph(' ');
+      while ((column_ - 1) % 8 != 0);
+      return;
+    case 10:
+    case 13:
+      LineEnd();
+      return;
+    case 11:
+      row_ = 1;
+      column_ = 1;
+      Touch();
+      return;
+    case 12:
+      for (int r = 1; r <= kTextWindowBottom; ++r) BlankRow(r);
+      row_ = 1;
+      column_ = 1;
+      Touch();
+      return;
+    case 28:
+      if (column_ < kCols) ++column_;
+      else if (row_ <= 23) { ++row_; column_ = 1; }
+      Touch();
+      return;
+    case 29:
+      if (column_ > 1) --column_;
+      else if (row_ >= 2 && row_ <= 24) { --row_; column_ = kCols; }
+      Touch();
+      return;
+    case 30:
+      if (row_ >= 2 && row_ <= 24) --row_;
+      Touch();
+      return;
+    case 31:
+      if (row_ <= 23) ++row_;
+      Touch();
+      return;
+    default:
+      StoreGlyph(byte);
+  }
+}
+
+void Screen::StoreGlyph(std::uint8_t byte) {
+  if (column_ == kPendingColumn) LineEnd();
+  cells_[Index(row_, column_)] = Cell{byte, currentCellColor()};
+  ++column_;
+  Touch();
+}
+
+void Screen::PutGlyph(std::uint8_t byte) { StoreGlyph(byte); }
+
+void Screen::SetCursor(int row, int column) {
+  row_ = row;
+  column_ = column;
+  Touch();
+}
+
+void Screen::LineEnd() {
+  column_ = 1;
+  if (row_ <= 23) ++row_;
+  else {
+    ScrollTextWindow();
+    row_ = kTextWindowBottom;
+  }
+  Touch();
+}
+
+void Screen::ScrollTextWindow() {
+  for (int r = 1; r < kTextWindowBottom; ++r)
+    for (int c = 1; c <= kCols; ++c) cells_[Index(r, c)] = cells_[Index(r + 1, c)];
+  BlankRow(kTextWindowBottom);
+  ++scrolls_;
+}
+
+void Screen::BlankRow(int row) {
+  const Cell blank{' ', currentCellColor()};
+  for (int c = 1; c <= kCols; ++c) cells_[Index(row, c)] = blank;
+  Touch();
+}
+
+void Screen::PutRaw(std::string_view text, bool keepColors) {
+  for (char ch : text) {
+    if (column_ == kPendingColumn) RawLineEnd();
+    Cell& cell = cells_[Index(row_, column_)];
+    cell.ch = static_cast<std::uint8_t>(ch);
+    if (!keepColors) cell.color = currentCellColor();
+    ++column_;
+    Touch();
+  }
+}
+
+void Screen::RawLineEnd() {
+  column_ = 1;
+  if (row_ < kRows) ++row_;
+  else {
+    for (int r = 1; r < kRows; ++r)
+      for (int c = 1; c <= kCols; ++c) cells_[Index(r, c)] = cells_[Index(r + 1, c)];
+    BlankRow(kRows);
+    ++scrolls_;
+  }
+  Touch();
+}
+
+void Screen::SetFunctionKeyLine(bool on) {
+  functionKeyLine_ = on;
+  if (on) DrawFunctionKeyLine();
+  else BlankRow(kRows);
+}
+
+void Screen::DrawFunctionKeyLine() {
+  const CellColor color = currentCellColor();
+  for (int slot = 1; slot <= 10; ++slot) {
+    std::string label = std::to_string(slot);
+    label.resize(8, ' ');
+    for (int i = 0; i < 8; ++i) cells_[Index(kRows, (slot - 1) * 8 + 1 + i)] = Cell{static_cast<std::uint8_t>(label[i]), color};
+  }
+  Touch();
+}
+
+std::string Screen::RowText(int row) const {
+  std::string s;
+  for (int c = 1; c <= kCols; ++c) s.push_back(static_cast<char>(cell(row, c).ch));
+  return s;
+}
+
+std::string RepeatChar(int count, std::string_view text) {
+  if (text.empty() || count < 0) Raise(code::kIllegalFunctionCall);
+  return std::string(static_cast<std::size_t>(count), text[0]);
+}
+
+std::string NumberForm(std::int64_t number) {
+  std::string s = number < 0 ? "-" : " ";
+  s += std::to_string(number < 0 ? -number : number);
+  s += ' ';
+  return s;
+}
+
+}  // namespace quorvale

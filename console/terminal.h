@@ -1,0 +1,41 @@
+// The terminal as the console reaches it: bytes out, bytes in, and the few events that signals
+// bring. The real one is PosixTerminal; tests supply their own.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace quorvale {
+
+class Terminal {
+ public:
+  static constexpr int kInputClosed = -1;
+
+  virtual ~Terminal() = default;
+
+  // Writes the bytes of one frame, in one write() where the system allows it.
+  virtual void Write(std::string_view bytes) = 0;
+  // Reads what is available without waiting: the count, 0 when nothing is there yet, or
+  // kInputClosed once the input has ended (end of file, EIO, hang-up).
+  virtual int Read(std::uint8_t* buffer, int capacity) = 0;
+  // Sleeps until input (or its end, or a signal event) is there, or timeoutMs passes; -1 waits
+  // without limit. Returns whether something is there.
+  virtual bool WaitForInput(int timeoutMs) = 0;
+
+  // Whether standard input is the keyboard and standard output the screen.
+  virtual bool InputIsKeyboard() const = 0;
+  virtual bool OutputIsScreen() const = 0;
+
+  // Events from signals, each reported once: a break request (SIGINT stands for Ctrl-Break),
+  // and a need to repaint the whole screen (after a resize or a resume).
+  virtual bool TakeBreakRequest() = 0;
+  virtual bool TakeRepaintRequest() = 0;
+
+  // The terminal's size now, so that a smaller terminal gets only what fits.
+  virtual int columns() const = 0;
+  virtual int rows() const = 0;
+
+  // Puts the terminal back as it was found; safe to call more than once.
+  virtual void Restore() = 0;
+};
+
+}  // namespace quorvale

@@ -1,0 +1,78 @@
+// An in-memory terminal: scripted input, captured output, no waiting. When the script runs
+// out, a wait without limit reports the end of input, so a program run in a test always ends.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <algorithm>
+
+#include "console/terminal.h"
+
+namespace quorvale::testing {
+
+class FakeTerminal : public Terminal {
+ public:
+  explicit FakeTerminal(bool keyboard = true, bool screen = true) : keyboard_(keyboard), screen_(screen) {}
+
+  // Bytes that arrive as one read each call (so tests can split sequences across reads).
+  void Type(std::string_view bytes) { chunks_.emplace_back(bytes); }
+  void RaiseBreak() { breakPending_ = true; }
+  void RequestRepaint() { repaintPending_ = true; }
+  void CloseInput() { closeWhenEmpty_ = true; }
+
+  void Write(std::string_view bytes) override {
+    output_.append(bytes);
+    ++writes_;
+  }
+  int Read(std::uint8_t* buffer, int capacity) override {
+    if (chunks_.empty()) return (closed_ || closeWhenEmpty_) ? kInputClosed : 0;
+    std::string& front = chunks_.front();
+    int n = static_cast<int>(std::min<std::size_t>(front.size(), static_cast<std::size_t>(capacity)));
+    for (int i = 0; i < n; ++i) buffer[i] = static_cast<std::uint8_t>(front[i]);
+    front.erase(0, static_cast<std::size_t>(n));
+    if (front.empty()) chunks_.pop_front();
+    return n;
+  }
+  bool WaitForInput(int timeoutMs) override {
+    ++waits_;
+    if (!chunks_.empty() || breakPending_) return true;
+    if (timeoutMs < 0) {
+      closed_ = true;  // nothing more will ever come
+      return true;
+    }
+    return closeWhenEmpty_;
+  }
+  bool InputIsKeyboard() const override { return keyboard_; }
+  bool OutputIsScreen() const override { return screen_; }
+  bool TakeBreakRequest() override { return std::exchange(breakPending_, false); }
+  bool TakeRepaintRequest() override { return std::exchange(repaintPending_, false); }
+  int columns() const override { return columns_; }
+  int rows() const override { return rows_; }
+  void Restore() override { ++restores_; }
+
+  void SetSize(int columns, int rows) { columns_ = columns, rows_ = rows; }
+  const std::string& output() const { return output_; }
+  std::string TakeOutput() { return std::exchange(output_, {}); }
+  int writes() const { return writes_; }
+  int restores() const { return restores_; }
+  bool inputPending() const { return !chunks_.empty(); }
+
+ private:
+  bool keyboard_;
+  bool screen_;
+  std::deque<std::string> chunks_;
+  std::string output_;
+  bool closed_ = false;
+  bool closeWhenEmpty_ = false;
+  bool breakPending_ = false;
+  bool repaintPending_ = false;
+  int columns_ = 80;
+  int rows_ = 25;
+  int writes_ = 0;
+  int waits_ = 0;
+  int restores_ = 0;
+};
+
+}  // namespace quorvale::testing
