@@ -1,8 +1,63 @@
 #include "app/program.h"
 
+#include "app/applicant_form.h"
+#include "app/applicant_record.h"
+#include "app/application_file.h"
+#include "app/error_trap.h"
+#include "app/menu.h"
+#include "channels/file_channel.h"
+#include "channels/listing_channel.h"
+#include "console/console.h"
+#include "console/run_end.h"
+
 namespace quorvale {
 
-int RunProgram(Terminal&, FileSystem&, PrinterDevice&) { return 0; }
-int RunOnThisTerminal() { return 0; }
+Program::Program(Terminal& terminal, FileSystem& fileSystem, PrinterDevice& printer)
+    : console_(terminal), trap_(console_), file_(fileSystem), printer_(printer), menu_(console_, trap_, MakeActions()) {
+  console_.SetEndRunHook([this](Console::EndRunState& end) { CloseAtEnd(end); });
+}
+
+int Program::Run() {
+  try {
+    try {
+      menu_.Restart();
+      menu_.Run();
+    } catch (const Failure& failure) {
+      // Only a failure outside every action can land here, and the trap handles it the same.
+      trap_.Handle(failure.code());
+      console_.EndRun(false, 1);
+    }
+  } catch (const RunEnded& end) {
+    return end.exitStatus;
+  }
+}
+
+Menu::Actions Program::MakeActions() {
+  Menu::Actions a;
+  a.applicantForm = [this] {
+    if (RunApplicantForm(console_, trap_, record_) == FormOutcome::Left) return MenuReturn::RedrawToBegin;
+    WriteApplication(trap_, file_, record_);
+    return MenuReturn::Restart;
+  };
+  a.farewell = [this] { ShowFarewell(console_, trap_, record_); };
+  return a;
+}
+
+// The end of a run: no failure reaches the trap any more; both channels are closed.
+void Program::CloseAtEnd(Console::EndRunState& end) {
+  trap_.Disarm();
+  try {
+    file_.Close();
+  } catch (const Failure& failure) {
+    trap_.WriteUntrappedReport(failure.code());
+    end.onError = true;
+    end.exitStatus = 1;
+  }
+  printer_.Disconnect();
+}
+
+int RunProgram(Terminal& terminal, FileSystem& fileSystem, PrinterDevice& printer) {
+  return Program(terminal, fileSystem, printer).Run();
+}
 
 }  // namespace quorvale
