@@ -1,7 +1,6 @@
 #include "console/console.h"
 
 #include <chrono>
-#include <thread>
 
 #include "channels/error_code.h"
 #include "console/line_editor.h"
@@ -64,7 +63,8 @@ std::string Console::EditField() {
 
 std::string Console::PromptLine(std::string_view prompt) {
   for (;;) {
-    for (char c : prompt) screen_.PutGlyph(static_cast<std::uint8_t>(c));
+    // Byte by byte, so a long prompt wraps where it stands instead of starting a new row.
+    for (std::size_t i = 0; i < prompt.size(); ++i) screen_.PutText(prompt.substr(i, 1));
     std::string line = EditField();
     screen_.LineEnd();
     if (IsSingleItem(line)) return line;
@@ -85,6 +85,20 @@ bool IsSingleItem(std::string_view line) {
   return line.find(',', i) == std::string_view::npos;
 }
 
+// Keys that arrive during the pause (a held Ctrl-C, say) are thrown away rather than taken as
+// the answer. Waiting on the terminal rather than sleeping ends the pause at once when nothing
+// can come any more.
+void Console::PauseSwallowingKeys(int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !terminal_.WaitForInput(static_cast<int>(left.count()))) return;
+    keyboard_.Waiting();
+    keyboard_.Clear();
+    if (keyboard_.ended()) return;
+  }
+}
+
 void Console::EndRun(bool onError, int exitStatus) {
   EndRunState state{onError, exitStatus};
   if (!ending_) {
@@ -95,13 +109,9 @@ void Console::EndRun(bool onError, int exitStatus) {
     screen_.RawLineEnd();
     screen_.PutRaw("Hit any key to return to system");
     Show();
-    std::this_thread::sleep_for(std::chrono::milliseconds(kHitAnyKeyPauseMs));
-    keyboard_.Waiting();
+    PauseSwallowingKeys(kHitAnyKeyPauseMs);
     keyboard_.Clear();
-    for (;;) {
-      std::optional<Keystroke> k = keyboard_.Next();
-      if (!k || k->kind != Keystroke::Kind::Discarded) break;
-    }
+    keyboard_.Next();  // any keystroke at all; none comes once the input has ended
     screen_.RawLineEnd();
   }
   if (screen_.functionKeyLine()) screen_.SetFunctionKeyLine(false);

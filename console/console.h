@@ -57,6 +57,8 @@ class Console {
   void Show();
 
  private:
+  void PauseSwallowingKeys(int ms);
+
   Terminal& terminal_;
   Screen screen_;
   Keyboard keyboard_;

@@ -1,23 +1,305 @@
 #include "console/line_editor.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace quorvale {
+
+enum class LineEditor::Action : std::uint8_t {
+  Text,
+  Enter,
+  Backspace,
+  Delete,
+  Tab,
+  Left,
+  Right,
+  Home,
+  End,
+  WordLeft,
+  WordRight,
+  DeleteToEnd,
+  EraseLine,
+  LeaveInsert,  // Ctrl-J: nothing but the end of insert mode
+  SwitchInsert,
+  FunctionKeyLine,
+  Break,
+  Bell,
+  Silent,  // function keys and keystrokes that yield no key
+};
+
+namespace {
+
+constexpr char kBreakText[] = "*Break*";
+
+bool IsWordChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The extended codes a keystroke can carry; any other code is a discarded keystroke.
+bool IsKnownExtended(std::uint8_t code) {
+  return code == ext::kCtrl2 || (code >= 15 && code <= 25) || (code >= 30 && code <= 38) ||
+         (code >= 44 && code <= 50) || (code >= ext::kF1 && code <= ext::kF10) ||
+         (code >= ext::kHome && code <= ext::kPgUp) || code == ext::kLeft || code == ext::kRight ||
+         (code >= ext::kEnd && code <= ext::kDel) || (code >= ext::kShiftF1 && code <= ext::kAltF12);
+}
+
+}  // namespace
 
 LineEditor::LineEditor(Screen& screen, Keyboard& keyboard, std::function<void()> show)
     : screen_(screen), keyboard_(keyboard), show_(std::move(show)) {}
 
-// Placeholder until the full editor lands: characters and Enter only.
 LineEditor::Result LineEditor::Run() {
-  Result r;
+  Begin();
+  const bool interactive = keyboard_.interactive();
   for (;;) {
-    show_();
+    // A burst of typed-ahead characters is placed as one piece once the queue runs dry. From a
+    // file or pipe the group is placed only when full or before another key, so that what is
+    // placed does not depend on how the bytes were split into reads.
+    const bool waiting = keyboard_.Waiting();
+    if (!waiting && interactive) PlaceGroup();
+    SetShape(true);
+    if (!waiting) show_();
     std::optional<Keystroke> k = keyboard_.Next();
-    if (!k) return {Outcome::InputEnded, r.text};
-    if (k->kind != Keystroke::Kind::Character) continue;
-    if (k->code == 13) return r;
-    if (k->code == 3) return {Outcome::Break, r.text};
-    r.text.push_back(static_cast<char>(k->code));
-    screen_.PutGlyph(k->code);
+    SetShape(false);
+    if (!k) {
+      // A group still gathering from a file or pipe is not placed: the entry fails anyway.
+      RewriteRest();
+      return {Outcome::InputEnded, text_};
+    }
+    const Action action = Classify(*k);
+    if (action == Action::Text) {
+      if (group_.size() == kGroupSize) PlaceGroup();
+      group_.push_back(static_cast<char>(k->code));
+      continue;
+    }
+    PlaceGroup();
+    if (action == Action::Enter) {
+      insert_ = false;
+      RewriteRest();
+      return {Outcome::Entered, text_};
+    }
+    if (action == Action::Break) {
+      // With the group placed the cursor stands where the operator sees it: behind text typed
+      // at the end, inside the text after a move. "*Break*" goes there over whatever the cells
+      // hold, in their own colours.
+      RewriteRest();
+      keyboard_.Clear();
+      screen_.PutRaw(kBreakText, true);
+      return {Outcome::Break, text_};
+    }
+    Act(action);
   }
+}
+
+void LineEditor::Begin() {
+  text_.clear();
+  position_ = 0;
+  insert_ = false;
+  group_.clear();
+  if (screen_.cursorColumn() == kPendingColumn) {
+    // A prompt ended in column 80: the entry starts on the next row, on a blank of its own.
+    screen_.PutGlyph(' ');
+    screen_.SetCursor(screen_.cursorRow(), 1);
+  }
+  startLinear_ = (screen_.cursorRow() - 1) * kCols + (screen_.cursorColumn() - 1);
+  startScrolls_ = screen_.scrollCount();
+}
+
+LineEditor::Action LineEditor::Classify(const Keystroke& k) const {
+  switch (k.kind) {
+    case Keystroke::Kind::Break: return Action::Break;
+    case Keystroke::Kind::Discarded: return Action::Silent;
+    case Keystroke::Kind::Extended:
+      if (!IsKnownExtended(k.code)) return Action::Silent;
+      if ((k.code >= ext::kF1 && k.code <= ext::kF10) || k.code == ext::kF11 || k.code == ext::kF12)
+        return Action::Silent;
+      switch (k.code) {
+        case ext::kHome: return Action::Home;
+        case ext::kEnd: return Action::End;
+        case ext::kLeft: return Action::Left;
+        case ext::kRight: return Action::Right;
+        case ext::kIns: return Action::SwitchInsert;
+        case ext::kDel: return Action::Delete;
+        case ext::kCtrlLeft: return Action::WordLeft;
+        case ext::kCtrlRight: return Action::WordRight;
+        case ext::kCtrlEnd: return Action::DeleteToEnd;
+        default: return Action::Bell;  // Up, Down, PgUp, Alt keys and the rest of the table
+      }
+    case Keystroke::Kind::Character: break;
+  }
+  switch (k.code) {
+    case 2: return Action::WordLeft;      // Ctrl-B
+    case 3: return Action::Break;         // Ctrl-C
+    case 5: return Action::DeleteToEnd;   // Ctrl-E
+    case 6: return Action::WordRight;     // Ctrl-F
+    case 7:                               // Ctrl-G
+    case 12:                              // Ctrl-L
+    case 30:                              // Ctrl-6
+    case 31: return Action::Bell;         // Ctrl-minus
+    case 8: return Action::Backspace;     // Backspace, Ctrl-H
+    case 9: return Action::Tab;           // Tab, Ctrl-I
+    case 10: return Action::LeaveInsert;  // Ctrl-J (and the line feeds of a file or pipe)
+    case 11: return Action::Home;         // Ctrl-K
+    case 13: return Action::Enter;        // Enter, Ctrl-M
+    case 14: return Action::End;          // Ctrl-N
+    case 18: return Action::SwitchInsert; // Ctrl-R
+    case 20: return Action::FunctionKeyLine;  // Ctrl-T
+    case 21:                              // Ctrl-U
+    case 27: return Action::EraseLine;    // Esc
+    case 28: return Action::Right;        // Ctrl-backslash
+    case 29: return Action::Left;         // Ctrl-]
+    // 253 never comes from the keyboard; 0 comes only from a file or pipe, where it is
+    // ignored like a keystroke that yields no key. 254 from there is text like any other byte.
+    case 0:
+    case 253: return Action::Silent;
+    default: return Action::Text;  // 32..255 and Ctrl-A, D, O, P, Q, S, V..Z
+  }
+}
+
+void LineEditor::Act(Action action) {
+  // Movement and erasing keys end insert mode before they act.
+  switch (action) {
+    case Action::Left:
+    case Action::Right:
+    case Action::Home:
+    case Action::End:
+    case Action::WordLeft:
+    case Action::WordRight:
+    case Action::DeleteToEnd:
+    case Action::EraseLine:
+    case Action::LeaveInsert: insert_ = false; break;
+    default: break;
+  }
+  const std::size_t length = text_.size();
+  switch (action) {
+    case Action::Backspace:
+      if (position_ > 0) Erase(position_ - 1, 1);
+      else if (length > 0) Erase(0, 1);  // the character under the cursor
+      break;
+    case Action::Delete:
+      if (position_ < length) Erase(position_, 1);
+      break;
+    case Action::Tab: PlacePiece(std::string(8 - position_ % 8, ' ')); break;
+    case Action::Left:
+      if (position_ > 0) MoveTo(position_ - 1);
+      break;
+    case Action::Right:
+      if (position_ < length) MoveTo(position_ + 1);
+      else group_.push_back(' ');  // placed like typed text, with its limit and bell
+      break;
+    case Action::Home: MoveTo(0); break;
+    case Action::End: MoveTo(length); break;
+    case Action::WordLeft: {
+      std::size_t p = position_;
+      while (p > 0 && !IsWordChar(text_[p - 1])) --p;
+      while (p > 0 && IsWordChar(text_[p - 1])) --p;
+      MoveTo(p);
+      break;
+    }
+    case Action::WordRight: {
+      std::size_t p = position_;
+      while (p < length && IsWordChar(text_[p])) ++p;
+      while (p < length && !IsWordChar(text_[p])) ++p;
+      MoveTo(p);
+      break;
+    }
+    case Action::DeleteToEnd:
+      if (position_ < length) Erase(position_, length - position_);
+      break;
+    case Action::EraseLine: Erase(0, length); break;
+    case Action::SwitchInsert: insert_ = !insert_; break;
+    case Action::FunctionKeyLine: screen_.SetFunctionKeyLine(!screen_.functionKeyLine()); break;
+    case Action::Bell: screen_.Beep(); break;
+    case Action::LeaveInsert:
+    case Action::Silent:
+    case Action::Text:
+    case Action::Enter:
+    case Action::Break: break;
+  }
+}
+
+void LineEditor::PlaceGroup() {
+  if (group_.empty()) return;
+  const std::string piece = std::exchange(group_, {});
+  PlacePiece(piece);
+}
+
+bool LineEditor::PlacePiece(std::string_view piece) {
+  const std::size_t length = text_.size();
+  const std::size_t newLength = insert_ ? length + piece.size() : std::max(length, position_ + piece.size());
+  if (newLength > kMaxLength) {
+    screen_.Beep();
+    return false;
+  }
+  if (insert_) text_.insert(position_, piece);
+  else text_.replace(position_, std::min(piece.size(), length - position_), piece);
+  ShowFrom(position_, length);
+  position_ += piece.size();
+  PlaceCursor();
+  return true;
+}
+
+// Removes count bytes at from; the position lands on from.
+void LineEditor::Erase(std::size_t from, std::size_t count) {
+  const std::size_t oldLength = text_.size();
+  text_.erase(from, count);
+  ShowFrom(from, oldLength);
+  position_ = from;
+  PlaceCursor();
+}
+
+void LineEditor::MoveTo(std::size_t position) {
+  position_ = position;
+  PlaceCursor();
+}
+
+LineEditor::CellPos LineEditor::CellOf(std::size_t index) const {
+  const long long scrolled = static_cast<long long>(screen_.scrollCount() - startScrolls_);
+  const long long linear = startLinear_ - scrolled * kCols + static_cast<long long>(index);
+  // The program starts every entry on rows 1 to 24, where at most 255 bytes can neither push
+  // the start off the top nor run below row 24; the clamp only keeps odd starts in bounds.
+  const long long row = std::clamp(linear / kCols + 1, 1LL, static_cast<long long>(kRows));
+  return {static_cast<int>(row), static_cast<int>(linear % kCols + 1)};
+}
+
+// Writes the text from `from` to its end, then blanks over what a shorter text lost.
+void LineEditor::ShowFrom(std::size_t from, std::size_t oldLength) {
+  const std::size_t end = std::max(text_.size(), oldLength);
+  if (from >= end) return;
+  if (from == 0) {
+    const CellPos start = CellOf(0);
+    screen_.SetCursor(start.row, start.column);
+  } else {
+    // Behind the previous byte, possibly the pending column, so the screen wraps and scrolls.
+    const CellPos previous = CellOf(from - 1);
+    screen_.SetCursor(previous.row, previous.column + 1);
+  }
+  for (std::size_t i = from; i < end; ++i)
+    screen_.PutGlyph(i < text_.size() ? static_cast<std::uint8_t>(text_[i]) : std::uint8_t{' '});
+}
+
+void LineEditor::PlaceCursor() {
+  if (position_ > 0 && CellOf(position_).column == 1) {
+    // The cursor would stand at the pending column: writing the cell moves it onto the next
+    // row, scrolling the window when that row is below row 24.
+    const CellPos previous = CellOf(position_ - 1);
+    screen_.SetCursor(previous.row, kPendingColumn);
+    screen_.PutGlyph(position_ < text_.size() ? static_cast<std::uint8_t>(text_[position_]) : std::uint8_t{' '});
+  }
+  const CellPos at = CellOf(position_);
+  screen_.SetCursor(at.row, at.column);
+}
+
+void LineEditor::RewriteRest() {
+  const int row = screen_.cursorRow();
+  const int column = screen_.cursorColumn();
+  ShowFrom(position_, text_.size());
+  screen_.SetCursor(row, column);
+}
+
+void LineEditor::SetShape(bool waiting) {
+  if (!waiting) screen_.SetCursorShape(CursorShape::Hidden);
+  else screen_.SetCursorShape(insert_ ? CursorShape::HalfBlock : CursorShape::Underline);
 }
 
 }  // namespace quorvale

@@ -1,7 +1,9 @@
 // Line entry for one line at the cursor: the editor behind EditField and PromptLine.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -28,9 +30,42 @@ class LineEditor {
   Result Run();
 
  private:
+  struct CellPos {
+    int row;
+    int column;
+  };
+  enum class Action : std::uint8_t;
+
+  void Begin();
+  Action Classify(const Keystroke& k) const;
+  // Every key but text, Enter and the break.
+  void Act(Action action);
+
+  void PlaceGroup();
+  // Puts piece at the position (insert or overwrite); refuses it whole, with one bell, when
+  // the text would pass kMaxLength.
+  bool PlacePiece(std::string_view piece);
+  void Erase(std::size_t from, std::size_t count);
+  void MoveTo(std::size_t position);
+
+  // Screen side: the cell of a text position follows the start cell as the window scrolls.
+  CellPos CellOf(std::size_t index) const;
+  void ShowFrom(std::size_t from, std::size_t oldLength);
+  void PlaceCursor();
+  // Writes the text from the position to its end again and puts the cursor back.
+  void RewriteRest();
+  void SetShape(bool waiting);
+
   Screen& screen_;
   Keyboard& keyboard_;
   std::function<void()> show_;
+
+  std::string text_;
+  std::size_t position_ = 0;
+  bool insert_ = false;
+  std::string group_;
+  int startLinear_ = 0;            // (row - 1) * 80 + (column - 1) of the start cell
+  std::uint64_t startScrolls_ = 0;  // the screen's scroll count when the start was taken
 };
 
 }  // namespace quorvale

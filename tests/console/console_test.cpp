@@ -1,0 +1,325 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "channels/error_code.h"
+#include "console/keystroke.h"
+#include "console/run_end.h"
+#include "support/fake_terminal.h"
+
+namespace quorvale {
+namespace {
+
+constexpr CellColor kShade{1, 3, false};
+constexpr CellColor kEntry{14, 1, false};
+
+class ConsoleFixture {
+ public:
+  explicit ConsoleFixture(bool keyboard = true, bool screen = true) : terminal(keyboard, screen), console(terminal) {
+    console.ClearScreen();
+  }
+
+  void Type(std::string_view text) {
+    for (char c : text) console.keyboard().Push(Keystroke::Char(static_cast<std::uint8_t>(c)));
+  }
+  void Press(Keystroke k) { console.keyboard().Push(k); }
+
+  // A field as the applicant form draws it: a shaded bar, then the entry in another colour.
+  void ShadedField(int row, int column) {
+    console.SetColor(1, 3);
+    console.Locate(row, column);
+    console.PutText(std::string(20, '\xb0'));
+    console.SetColor(14, 1);
+    console.Locate(row, column);
+  }
+
+  // Runs f, which must end the run; returns the exit status.
+  template <typename F>
+  int ExpectRunEnds(F f) {
+    try {
+      f();
+    } catch (const RunEnded& end) {
+      return end.exitStatus;
+    }
+    ADD_FAILURE() << "the run did not end";
+    return -1;
+  }
+
+  std::string Text(int row, int column, int length) {
+    return screen().RowText(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
+  }
+  Screen& screen() { return console.screen(); }
+
+  testing::FakeTerminal terminal;
+  Console console;
+};
+
+const Keystroke kCtrlC = Keystroke::Char(3);
+const Keystroke kCtrlT = Keystroke::Char(20);
+const Keystroke kEnter = Keystroke::Char(13);
+const Keystroke kLeft = Keystroke::Ext(ext::kLeft);
+
+// The break sequence.
+
+TEST(ConsoleBreak, CtrlCWritesBreakBehindTheTextThenHitAnyKeyOnTheNextRow) {
+  ConsoleFixture f;
+  f.ShadedField(5, 10);
+  f.Type("abc");
+  f.Press(kCtrlC);
+  f.Type("xyz");  // typed ahead behind the break: thrown away
+  std::string rowSixWhenHookRan;
+  f.console.SetEndRunHook([&](Console::EndRunState&) { rowSixWhenHookRan = f.screen().RowText(6); });
+
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(f.ExpectRunEnds([&] { f.console.EditField(); }), 0);
+  // The pause before the key wait must not hold up a run whose input cannot bring a key.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
+
+  EXPECT_EQ(f.Text(5, 10, 11), "abc*Break*\xb0");
+  for (int c = 10; c <= 12; ++c) EXPECT_EQ(f.screen().cell(5, c).color, kEntry) << c;
+  for (int c = 13; c <= 19; ++c) EXPECT_EQ(f.screen().cell(5, c).color, kShade) << c;  // colours kept
+  EXPECT_EQ(f.Text(6, 1, 32), "Hit any key to return to system ");
+  EXPECT_EQ(rowSixWhenHookRan, std::string(80, ' '));  // the hook runs first
+  EXPECT_EQ(f.console.keyboard().size(), 0u);
+  EXPECT_EQ(f.screen().cursorShape(), CursorShape::Hidden);
+  EXPECT_EQ(f.terminal.restores(), 1);
+}
+
+TEST(ConsoleBreak, CtrlBreakInsideTheTextWritesOverIt) {
+  ConsoleFixture f;
+  f.ShadedField(5, 10);
+  f.Type("abc");
+  f.Press(kLeft);
+  f.Press(kLeft);
+  f.Press(Keystroke::BreakKey());
+  EXPECT_EQ(f.ExpectRunEnds([&] { f.console.EditField(); }), 0);
+  EXPECT_EQ(f.Text(5, 10, 9), "a*Break*\xb0");
+  EXPECT_EQ(f.screen().cell(5, 11).color, kEntry);  // where the b stood
+  EXPECT_EQ(f.screen().cell(5, 13).color, kShade);
+  EXPECT_EQ(f.Text(6, 1, 3), "Hit");
+}
+
+TEST(ConsoleBreak, WithoutTheConsoleOnBothSidesNoKeyIsAskedFor) {
+  for (bool keyboard : {false, true}) {
+    ConsoleFixture f(keyboard, !keyboard);
+    f.console.Locate(5, 1);
+    if (keyboard) {
+      f.Type("ab");
+      f.Press(kCtrlC);
+      f.Type("zz");
+    } else {
+      f.terminal.Type("ab\x03");
+    }
+    EXPECT_EQ(f.ExpectRunEnds([&] { f.console.EditField(); }), 0);
+    EXPECT_EQ(f.Text(5, 1, 10), "ab*Break* ");
+    EXPECT_EQ(f.screen().RowText(6), std::string(80, ' ')) << "keyboard " << keyboard;
+    EXPECT_EQ(f.console.keyboard().size(), 0u);
+  }
+}
+
+TEST(ConsoleBreak, TheFunctionKeyLineGoesAtTheEnd) {
+  ConsoleFixture f;
+  f.console.Locate(5, 1);
+  f.Press(kCtrlT);
+  f.Press(kCtrlC);
+  f.ExpectRunEnds([&] { f.console.EditField(); });
+  EXPECT_FALSE(f.screen().functionKeyLine());
+  EXPECT_EQ(f.screen().RowText(25), std::string(80, ' '));
+}
+
+// The end of a run.
+
+TEST(ConsoleEndRun, AnOrdinaryEndWritesNothingAndKeepsTheExitStatus) {
+  ConsoleFixture f;
+  f.console.Locate(10, 5);
+  f.console.PutText("farewell");
+  bool hookRan = false;
+  f.console.SetEndRunHook([&](Console::EndRunState& end) { hookRan = !end.onError; });
+  EXPECT_EQ(f.ExpectRunEnds([&] { f.console.EndRun(false, 3); }), 3);
+  EXPECT_TRUE(hookRan);
+  EXPECT_EQ(f.screen().RowText(11), std::string(80, ' '));
+  EXPECT_EQ(f.screen().cursorRow(), 10);
+  EXPECT_EQ(f.screen().cursorColumn(), 13);
+  EXPECT_EQ(f.terminal.restores(), 1);
+}
+
+TEST(ConsoleEndRun, TheErrorLinesGoOutsideTheTextWindow) {
+  ConsoleFixture f;
+  f.console.Locate(1, 1);
+  f.console.PutText("top");
+  f.console.Locate(24, 1);
+  f.console.PutText("last");
+  f.Type("qq");  // keys already typed do not answer the question
+  // A hook that finds a failure turns the end into one on an error.
+  f.console.SetEndRunHook([](Console::EndRunState& end) { end.onError = true; });
+  f.ExpectRunEnds([&] { f.console.EndRun(false); });
+  // The line end on row 24 went to row 25; the one on row 25 scrolled all 25 rows.
+  EXPECT_EQ(f.Text(23, 1, 4), "last");
+  EXPECT_EQ(f.Text(24, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(f.screen().RowText(25), std::string(80, ' '));
+  EXPECT_NE(f.Text(1, 1, 3), "top");
+  EXPECT_EQ(f.screen().cursorRow(), 25);
+  EXPECT_EQ(f.screen().cursorColumn(), 1);
+  EXPECT_EQ(f.console.keyboard().size(), 0u);
+}
+
+// PromptLine.
+
+TEST(ConsolePromptLine, AnEmptyReplyEndsTheLineWithNoQuestionMark) {
+  const std::string prompt = "Please put paper in the printer and press Enter.";
+  ConsoleFixture f;
+  f.console.Locate(10, 1);
+  f.Press(kEnter);
+  EXPECT_EQ(f.console.PromptLine(prompt), "");
+  EXPECT_EQ(f.screen().RowText(10), prompt + std::string(80 - prompt.size(), ' '));
+  EXPECT_EQ(f.screen().cursorRow(), 11);
+  EXPECT_EQ(f.screen().cursorColumn(), 1);
+  EXPECT_EQ(f.screen().cursorShape(), CursorShape::Hidden);
+
+  f.Type("ok");
+  f.Press(kEnter);
+  EXPECT_EQ(f.console.PromptLine(prompt), "ok");
+  EXPECT_EQ(f.Text(11, 1, prompt.size() + 3), prompt + "ok ");
+}
+
+TEST(ConsolePromptLine, ARefusedLineSkipsARowSaysRedoFromStartAndAsksAgain) {
+  ConsoleFixture f;
+  f.console.SetColor(11, 0);
+  f.console.Locate(10, 1);
+  f.Type("a,b");
+  f.Press(kEnter);
+  f.Type("\"a,b\"");
+  f.Press(kEnter);
+  EXPECT_EQ(f.console.PromptLine("Name"), "\"a,b\"");
+  EXPECT_EQ(f.Text(10, 1, 8), "Namea,b ");
+  EXPECT_EQ(f.screen().RowText(11), std::string(80, ' '));
+  EXPECT_EQ(f.Text(12, 1, 16), "Redo from start ");
+  EXPECT_EQ(f.screen().cell(12, 1).color, (CellColor{11, 0, false}));
+  EXPECT_EQ(f.Text(13, 1, 10), "Name\"a,b\" ");
+  EXPECT_EQ(f.screen().cursorRow(), 14);
+  EXPECT_EQ(f.screen().cursorColumn(), 1);
+}
+
+TEST(ConsolePromptLine, APromptWrapsWhereItStandsAndTheReplyFollowsIt) {
+  ConsoleFixture f;
+  f.console.Locate(10, 70);
+  f.Type("ok");
+  f.Press(kEnter);
+  f.console.PromptLine("0123456789ABCDEFGHIJ");
+  EXPECT_EQ(f.Text(10, 70, 11), "0123456789A");
+  EXPECT_EQ(f.Text(11, 1, 12), "BCDEFGHIJok ");
+  EXPECT_EQ(f.screen().cursorRow(), 12);
+
+  // A prompt that ends in column 80 has its reply on the next row.
+  f.console.Locate(15, 61);
+  f.Type("ok");
+  f.Press(kEnter);
+  f.console.PromptLine("0123456789ABCDEFGHIJ");
+  EXPECT_EQ(f.Text(15, 61, 20), "0123456789ABCDEFGHIJ");
+  EXPECT_EQ(f.Text(16, 1, 3), "ok ");
+  EXPECT_EQ(f.screen().cursorRow(), 17);
+}
+
+TEST(ConsolePromptLine, TheSingleItemCheck) {
+  struct Case {
+    std::string_view line;
+    bool single;
+  };
+  const Case cases[] = {
+      {"", true},          {"   ", true},       {"abc", true},          {"  a b  ", true},
+      {"a,b", false},      {",", false},        {"\"a,b\"", true},      {"  \"a,b\"   ", true},
+      {"\"a\" b", false},  {"\"a\"\"", false},  {"\"a,b", true},        {"\"\"", true},
+      {"a\"b,c", false},   {"x\"", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSingleItem(c.line), c.single) << c.line;
+}
+
+// The function-key line.
+
+TEST(ConsoleFunctionKeyLine, CtrlTShowsItClearScreenKeepsItALaterCtrlTRemovesIt) {
+  const std::string line = "1       2       3       4       5       6       7       8       9       10      ";
+  ConsoleFixture f;
+  f.console.SetColor(14, 1);
+  f.console.Locate(5, 1);
+  f.Type("ab");
+  f.Press(kCtrlT);
+  f.Type("c");
+  f.Press(kEnter);
+  EXPECT_EQ(f.console.EditField(), "abc");
+  EXPECT_EQ(f.screen().RowText(25), line);
+  EXPECT_EQ(f.screen().cell(25, 1).color, kEntry);
+  EXPECT_EQ(f.screen().cursorRow(), 5);  // the cursor went back to the entry
+  EXPECT_EQ(f.screen().cursorColumn(), 4);
+
+  f.console.SetColor(7, 0);
+  f.console.ClearScreen();
+  EXPECT_EQ(f.screen().RowText(25), line);
+  try {
+    f.console.Locate(25, 1);
+    ADD_FAILURE() << "Locate to row 25 was accepted";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), code::kIllegalFunctionCall);
+  }
+
+  f.console.Locate(5, 1);
+  f.Press(kCtrlT);
+  f.Press(kEnter);
+  f.console.EditField();
+  EXPECT_EQ(f.screen().RowText(25), std::string(80, ' '));
+  f.console.Locate(25, 1);
+  EXPECT_EQ(f.screen().cursorRow(), 25);
+}
+
+// Standard input that is not a keyboard.
+
+TEST(ConsolePipedInput, BytesAreKeys) {
+  struct Case {
+    std::string bytes;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"abc\r", "abc"},
+      {"ab\ncd\r", "abcd"},               // line feeds are ignored
+      {"abc\bd\r", "abd"},                // 8 is Backspace
+      {"abc\x1bxy\r", "xy"},              // 27 erases the line
+      {std::string("a\0b\r", 4), "ab"},   // NUL is ignored
+      {"\xfe\r", "\xfe"},                 // 254 is text
+      {"one\r\ntwo\r", "one"},
+  };
+  for (const Case& c : cases) {
+    ConsoleFixture f(false);
+    f.console.Locate(5, 1);
+    f.terminal.Type(c.bytes);
+    EXPECT_EQ(f.console.EditField(), c.line) << c.bytes;
+  }
+}
+
+TEST(ConsolePipedInput, TheEndOfInputFailsWith62AndOnlyFullGroupsWereShown) {
+  ConsoleFixture f(false);
+  f.console.Locate(5, 1);
+  f.terminal.Type(std::string(20, 'x'));
+  f.terminal.CloseInput();
+  try {
+    f.console.EditField();
+    ADD_FAILURE() << "no failure raised";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code(), code::kInputPastEnd);
+  }
+  // Without a keyboard a group is placed only when it is full or before another key.
+  EXPECT_EQ(f.Text(5, 1, 17), std::string(16, 'x') + " ");
+}
+
+TEST(ConsoleEditField, TheEndOfTheKeyboardEndsTheRunQuietly) {
+  ConsoleFixture f;
+  f.console.Locate(5, 1);
+  f.Type("ab");
+  EXPECT_EQ(f.ExpectRunEnds([&] { f.console.EditField(); }), 0);
+  EXPECT_EQ(f.screen().RowText(6), std::string(80, ' '));  // not an end on an error
+}
+
+}  // namespace
+}  // namespace quorvale
