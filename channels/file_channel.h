@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "channels/error_code.h"
 #include "channels/file_system.h"
 
 namespace quorvale {
@@ -26,6 +27,11 @@ class FileChannel {
   const std::string& path() const { return path_; }
 
  private:
+  void PutByte(char byte);
+  void WriteOut();
+  [[noreturn]] void FailWriteOut(ErrorCode failure);
+  int CloseFile();
+
   FileSystem& fs_;
   bool open_ = false;
   int handle_ = -1;

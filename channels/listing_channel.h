@@ -1,5 +1,6 @@
 // The printer: connected by the first printed line, 80 columns wide, sent byte by byte.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "channels/printer_device.h"
@@ -21,6 +22,11 @@ class ListingChannel {
   int column() const { return column_; }
 
  private:
+  void Connect();
+  void Send(std::uint8_t byte);
+  void SendLineEnd();
+  [[noreturn]] void FailByte(int result);
+
   PrinterDevice& device_;
   bool connected_ = false;
   int column_ = 0;

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "channels/error_code.h"
+#include "channels/file_channel.h"
+#include "channels/posix_file_system.h"
+#include "channels/scripted_file_system.h"
+#include "support/temp_dir.h"
+
+namespace quorvale {
+namespace {
+
+using testing::ScopedWorkDir;
+using testing::ScriptedFileSystem;
+namespace fs = std::filesystem;
+
+// The code Open raised, or 0 when it opened the channel.
+ErrorCode OpenCode(FileChannel& channel, const std::string& name) {
+  try {
+    channel.Open(name);
+    return 0;
+  } catch (const Failure& f) {
+    return f.code();
+  }
+}
+
+// Every name below the working directory, directories ending in "/".
+std::set<std::string> Listing(const fs::path& root) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    names.insert(fs::relative(entry.path(), root).string() + (entry.is_directory() ? "/" : ""));
+  return names;
+}
+
+struct NameCase {
+  std::string name;
+  ErrorCode code;       // 0: opened
+  std::string created;  // the file that appears, for names that open
+};
+
+TEST(FileChannelOpen, NamesBecomePathsOrAreRefusedOnARealDisk) {
+  const NameCase cases[] = {
+      {"abc.app", 0, "ABC.APP"},
+      {"van dyke.app", 0, "VAN DYKE.APP"},
+      {"Smith.APP", 0, "SMITH.APP"},
+      {"noext", 0, "NOEXT"},
+      {"sub\\abc.app", 0, "SUB/ABC.APP"},
+      {"sub/abc.app", 0, "SUB/ABC.APP"},
+      {"a.b\\c.d", 0, "A.B/C.D"},  // dots in a directory part do not count
+      {"-_~!@#$%^&(){}'`.x", 0, "-_~!@#$%^&(){}'`.X"},
+      // Code page 437 letters stay as typed (no folding above z) and reach the disk as UTF-8.
+      {"caf\x82.app", 0, "CAF\xc3\xa9.APP"},
+      {"\x84\x8e.app", 0, "\xc3\xa4\xc3\x84.APP"},
+      {"", code::kBadFileNameOrNumber, ""},
+      {"St.John.APP", code::kBadFileName, ""},
+      {"a..app", code::kBadFileName, ""},
+      {"a*.APP", code::kBadFileName, ""},
+      {"a?.APP", code::kBadFileName, ""},
+      {"a;b.app", code::kBadFileName, ""},
+      {"say\"hi\".app", code::kBadFileName, ""},
+      {"tab\there.app", code::kBadFileName, ""},
+      {std::string("nul\0.app", 8), code::kBadFileName, ""},
+      {"\x1f.app", code::kBadFileName, ""},
+      {"missing\\abc.app", code::kPathNotFound, ""},
+      {"missing/deeper/abc.app", code::kPathNotFound, ""},
+      {"plain.txt\\abc.app", code::kPathNotFound, ""},  // a file where a directory should be
+      {"dir.app", code::kPathFileAccessError, ""},      // a directory of that name
+      {"sub\\", code::kBadFileName, ""},                // no file part
+      {std::string(300, 'n') + ".app", code::kBadFileName, ""},
+  };
+  for (const NameCase& c : cases) {
+    ScopedWorkDir dir;
+    fs::create_directory("SUB");
+    fs::create_directory("A.B");
+    fs::create_directory("DIR.APP");
+    { std::ofstream("PLAIN.TXT") << "x"; }
+    const std::set<std::string> before = Listing(dir.path());
+
+    PosixFileSystem disk;
+    FileChannel channel(disk);
+    EXPECT_EQ(OpenCode(channel, c.name), c.code) << c.name;
+    EXPECT_EQ(channel.isOpen(), c.code == 0) << c.name;
+    channel.Close();
+
+    std::set<std::string> expected = before;
+    if (!c.created.empty()) expected.insert(c.created);
+    EXPECT_EQ(Listing(dir.path()), expected) << c.name;
+    if (!c.created.empty()) {
+      EXPECT_EQ(fs::file_size(c.created), 0u) << c.name;
+    }
+  }
+}
+
+TEST(FileChannelOpen, EachOfTheRefusedCharactersGivesBadFileName) {
+  ScopedWorkDir dir;
+  PosixFileSystem disk;
+  FileChannel channel(disk);
+  for (char c : std::string("\"+,:;<=>[]|*?")) {
+    EXPECT_EQ(OpenCode(channel, std::string("a") + c + "b.app"), code::kBadFileName) << c;
+    EXPECT_EQ(OpenCode(channel, std::string(1, c)), code::kBadFileName) << c;
+  }
+  for (int c = 1; c < 32; ++c) EXPECT_EQ(OpenCode(channel, "x" + std::string(1, char(c))), code::kBadFileName) << c;
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(FileChannelOpen, ASecondOpenIsRefusedAndLeavesTheFirstFileOpen) {
+  ScopedWorkDir dir;
+  PosixFileSystem disk;
+  FileChannel channel(disk);
+  channel.Open("first.app");
+  EXPECT_EQ(OpenCode(channel, "second.app"), code::kFileAlreadyOpen);
+  // The name rules come first, the empty name before everything.
+  EXPECT_EQ(OpenCode(channel, "bad*.app"), code::kBadFileName);
+  EXPECT_EQ(OpenCode(channel, ""), code::kBadFileNameOrNumber);
+  EXPECT_EQ(OpenCode(channel, "first.app"), code::kFileAlreadyOpen);
+  channel.PutLine("one");
+  channel.Close();
+  EXPECT_FALSE(fs::exists("SECOND.APP"));
+  EXPECT_EQ(testing::ReadFileBytes("FIRST.APP"), "one\r\n");
+  // Closed, it opens again.
+  EXPECT_EQ(OpenCode(channel, "second.app"), 0);
+  EXPECT_EQ(channel.path(), "SECOND.APP");
+}
+
+TEST(FileChannelOpen, ANewFileGetsOrdinaryPermissions) {
+  ScopedWorkDir dir;
+  mode_t old = umask(022);
+  PosixFileSystem disk;
+  FileChannel channel(disk);
+  channel.Open("perm.app");
+  channel.Close();
+  umask(old);
+  EXPECT_EQ(fs::status("PERM.APP").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+// Conditions a test cannot make a real disk show (root ignores mode bits), through a file
+// system that fails on request. The file the test starts with must be left as it was.
+struct ConditionCase {
+  const char* what;
+  bool exists;
+  std::deque<int> openErrors;
+  int createError;
+  ErrorCode code;
+};
+
+TEST(FileChannelOpen, SystemRefusalsGiveTheirCodes) {
+  const ConditionCase cases[] = {
+      {"read-only file", true, {EACCES}, 0, code::kPathFileAccessError},
+      {"not permitted", true, {EPERM}, 0, code::kPathFileAccessError},
+      {"a directory", true, {EISDIR}, 0, code::kPathFileAccessError},
+      {"locked by another program", true, {EAGAIN}, 0, code::kPermissionDenied},
+      {"busy program file", true, {ETXTBSY}, 0, code::kPermissionDenied},
+      {"busy", true, {EBUSY}, 0, code::kPermissionDenied},
+      {"write-protected disk", true, {EROFS}, 0, code::kPermissionDenied},
+      {"no handles left in the process", true, {EMFILE}, 0, code::kTooManyFiles},
+      {"no handles left in the system", true, {ENFILE}, 0, code::kTooManyFiles},
+      {"name too long for the system", true, {ENAMETOOLONG}, 0, code::kBadFileName},
+      {"a file as directory part", true, {ENOTDIR}, 0, code::kPathNotFound},
+      {"no medium", true, {ENOMEDIUM}, 0, code::kDiskNotReady},
+      {"unreadable medium", true, {EMEDIUMTYPE}, 0, code::kDiskMediaError},
+      {"drive gone", true, {ENODEV}, 0, code::kDeviceUnavailable},
+      {"disk error", true, {EIO}, 0, code::kDeviceIoError},
+      {"directory full", false, {}, ENOSPC, code::kTooManyFiles},
+      {"directory quota", false, {}, EDQUOT, code::kTooManyFiles},
+      {"directory missing", false, {}, ENOENT, code::kPathNotFound},
+      {"create refused", false, {}, EACCES, code::kPathFileAccessError},
+      {"create not permitted", false, {}, EPERM, code::kPathFileAccessError},
+      {"create on a write-protected disk", false, {}, EROFS, code::kPermissionDenied},
+      {"no handle to create with", false, {}, EMFILE, code::kTooManyFiles},
+      {"create fails otherwise", false, {}, EXDEV, code::kTooManyFiles},
+      {"vanished after creating", false, {0, ENOENT}, 0, code::kFileNotFound},
+      {"no handle to reopen with", false, {0, EMFILE}, 0, code::kTooManyFiles},
+  };
+  for (const ConditionCase& c : cases) {
+    ScriptedFileSystem disk;
+    if (c.exists) disk.files["X.APP"] = "old contents";
+    disk.openErrors = c.openErrors;
+    disk.createError = c.createError;
+    FileChannel channel(disk);
+    EXPECT_EQ(OpenCode(channel, "x.app"), c.code) << c.what;
+    EXPECT_FALSE(channel.isOpen()) << c.what;
+    if (c.exists) {
+      EXPECT_EQ(disk.files["X.APP"], "old contents") << c.what;
+    }
+    // Nothing half-open is left behind: the channel opens the next time round.
+    disk.createError = 0;
+    EXPECT_EQ(OpenCode(channel, "x.app"), 0) << c.what;
+  }
+}
+
+TEST(FileChannelOpen, AFileCreatedByAnotherProgramMeanwhileIsReplaced) {
+  ScriptedFileSystem disk;
+  disk.files["RACE.APP"] = "theirs";
+  disk.openErrors = {ENOENT};  // not there at the first look
+  FileChannel channel(disk);
+  channel.Open("race.app");
+  channel.PutText("ours");
+  channel.Close();
+  EXPECT_EQ(disk.files["RACE.APP"], "ours");
+}
+
+}  // namespace
+}  // namespace quorvale

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "channels/error_code.h"
+#include "channels/file_channel.h"
+#include "channels/posix_file_system.h"
+#include "channels/scripted_file_system.h"
+#include "support/temp_dir.h"
+
+namespace quorvale {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::ScopedWorkDir;
+using testing::ScriptedFileSystem;
+using Log = std::vector<std::string>;
+
+template <typename F>
+ErrorCode CodeOf(F&& f) {
+  try {
+    f();
+    return 0;
+  } catch (const Failure& failure) {
+    return failure.code();
+  }
+}
+
+std::string Pattern(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + i % 26));
+  return s;
+}
+
+TEST(FileChannelWrite, LinesEndInCarriageReturnAndLineFeedAndNothingFollows) {
+  ScopedWorkDir dir;
+  PosixFileSystem disk;
+  FileChannel channel(disk);
+  channel.Open("lines.app");
+  channel.PutLine("a");
+  channel.PutLine("");
+  channel.PutText("b");
+  channel.PutLine("");
+  channel.Close();
+  EXPECT_EQ(ReadFileBytes("LINES.APP"), "a\r\n\r\nb\r\n");
+}
+
+TEST(FileChannelWrite, EveryByteGoesOutAsItIsAndLongLinesStayWhole) {
+  ScopedWorkDir dir;
+  PosixFileSystem disk;
+  FileChannel channel(disk);
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));  // 26 and 0 included
+  const std::string longLine = Pattern(1000);
+  channel.Open("bytes.bin");
+  channel.PutText(all);
+  channel.PutLine(longLine);
+  channel.PutText(std::string(1, '\x1a'));
+  channel.Close();
+  EXPECT_EQ(ReadFileBytes("BYTES.BIN"), all + longLine + "\r\n\x1a");
+}
+
+TEST(FileChannelWrite, AnExistingFileKeepsItsContentsUntilTheFirstWriteOut) {
+  ScopedWorkDir dir;
+  const std::string old = std::string(2000, 'o');
+  { std::ofstream("OLD.APP", std::ios::binary) << old; }
+  PosixFileSystem disk;
+  FileChannel channel(disk);
+
+  channel.Open("old.app");
+  channel.PutText(Pattern(100));
+  EXPECT_EQ(ReadFileBytes("OLD.APP"), old) << "an action that fails now leaves the file as it was";
+  channel.Close();
+  EXPECT_EQ(ReadFileBytes("OLD.APP"), Pattern(100));
+
+  // The first full buffer is where the old contents go.
+  { std::ofstream("OLD.APP", std::ios::binary | std::ios::trunc) << old; }
+  channel.Open("old.app");
+  channel.PutText(Pattern(600));
+  EXPECT_EQ(ReadFileBytes("OLD.APP"), Pattern(512));
+  channel.Close();
+  EXPECT_EQ(ReadFileBytes("OLD.APP"), Pattern(600));
+
+  // Nothing written: Close still empties the old file.
+  { std::ofstream("OLD.APP", std::ios::binary | std::ios::trunc) << old; }
+  channel.Open("old.app");
+  channel.Close();
+  EXPECT_EQ(ReadFileBytes("OLD.APP"), "");
+}
+
+TEST(FileChannelWrite, TheSystemSeesWholeBlocksAndTheRestAtClose) {
+  struct Case {
+    std::size_t bytes;
+    bool existed;
+    Log log;
+  };
+  const Case cases[] = {
+      {0, false, {"open X", "create X", "open X", "close"}},
+      {1300, false, {"open X", "create X", "open X", "write 512", "write 512", "write 276", "close"}},
+      {1024, false, {"open X", "create X", "open X", "write 512", "write 512", "close"}},
+      {512, true, {"open X", "truncate", "write 512", "close"}},
+      {513, true, {"open X", "truncate", "write 512", "write 1", "close"}},
+      {0, true, {"open X", "truncate", "close"}},
+  };
+  for (const Case& c : cases) {
+    ScriptedFileSystem disk;
+    if (c.existed) disk.files["X"] = "old";
+    FileChannel channel(disk);
+    channel.Open("x");
+    channel.PutText(Pattern(c.bytes));
+    channel.Close();
+    EXPECT_EQ(disk.log, c.log) << c.bytes << (c.existed ? " bytes over an old file" : " bytes");
+    EXPECT_EQ(disk.files["X"], Pattern(c.bytes)) << c.bytes;
+  }
+}
+
+TEST(FileChannelWrite, ADiskThatFillsUpClosesTheChannelAndKeepsWhatWasWritten) {
+  struct Case {
+    const char* what;
+    std::size_t room;
+    int writeError;
+  };
+  const Case cases[] = {
+      {"short write", 700, 0},
+      {"no room at all", 512, 0},
+      {"disk full", SIZE_MAX, ENOSPC},
+      {"quota", SIZE_MAX, EDQUOT},
+      {"file too large", SIZE_MAX, EFBIG},
+  };
+  for (const Case& c : cases) {
+    ScriptedFileSystem disk;
+    disk.room = c.room;
+    FileChannel channel(disk);
+    channel.Open("full.na");
+    channel.PutText(Pattern(600));  // the first block goes out whole
+    disk.writeError = c.writeError;
+    EXPECT_EQ(CodeOf([&] { channel.PutText(Pattern(1000)); }), code::kDiskFull) << c.what;
+    EXPECT_FALSE(channel.isOpen()) << c.what;
+    EXPECT_EQ(disk.log.back(), "close") << c.what;
+    const std::size_t kept = c.writeError ? 512 : c.room;
+    EXPECT_EQ(disk.files["FULL.NA"], (Pattern(600) + Pattern(1000)).substr(0, kept)) << c.what;
+    EXPECT_EQ(CodeOf([&] { channel.PutLine("more"); }), code::kBadFileNameOrNumber) << c.what;
+    EXPECT_EQ(CodeOf([&] { channel.Close(); }), 0) << c.what;
+  }
+}
+
+TEST(FileChannelWrite, ARealDiskThatFillsUpKeepsTheBlocksBeforeIt) {
+  ScopedWorkDir dir;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A file size limit stands in for a full disk; without SIGXFSZ ignored it would kill us.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    PosixFileSystem disk;
+    FileChannel channel(disk);
+    channel.Open("full.na");
+    ErrorCode code = CodeOf([&] {
+      for (int i = 0; i < 30; ++i) channel.PutLine(std::string(98, static_cast<char>('a' + i)));
+    });
+    _exit(code == code::kDiskFull && !channel.isOpen() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string expected;
+  for (int i = 0; i < 10; ++i) expected += std::string(98, static_cast<char>('a' + i)) + "\r\n";
+  EXPECT_EQ(ReadFileBytes("FULL.NA"), expected.substr(0, 1000));
+}
+
+TEST(FileChannelWrite, ARefusedWriteDropsTheBufferAndLeavesTheChannelOpen) {
+  struct Case {
+    int err;
+    ErrorCode code;
+  };
+  const Case cases[] = {
+      {EAGAIN, code::kPermissionDenied},  // a lock held by another program
+      {ENOLCK, code::kPermissionDenied},
+      {EROFS, code::kPermissionDenied},   // write-protected
+      {EACCES, code::kPathFileAccessError},
+      {EBADF, code::kPathFileAccessError},
+      {EIO, code::kDeviceIoError},
+      {ENOMEDIUM, code::kDiskNotReady},
+      {ENXIO, code::kDeviceUnavailable},
+  };
+  for (const Case& c : cases) {
+    ScriptedFileSystem disk;
+    FileChannel channel(disk);
+    channel.Open("x");
+    channel.PutText(Pattern(512));
+    disk.writeError = c.err;
+    EXPECT_EQ(CodeOf([&] { channel.PutText("z"); }), c.code) << c.err;
+    EXPECT_TRUE(channel.isOpen()) << c.err;
+    disk.writeError = 0;
+    channel.PutLine("after");
+    channel.Close();
+    EXPECT_EQ(disk.files["X"], "after\r\n") << c.err;
+  }
+}
+
+TEST(FileChannelWrite, AFailureDuringCloseStillClosesTheChannel) {
+  struct Case {
+    const char* what;
+    int writeError, truncateError, closeError;
+    ErrorCode code;
+  };
+  const Case cases[] = {
+      {"write refused", EACCES, 0, 0, code::kPathFileAccessError},
+      {"write locked", EAGAIN, 0, 0, code::kPermissionDenied},
+      {"write disk full", ENOSPC, 0, 0, code::kDiskFull},
+      {"cut refused", 0, EIO, 0, code::kDeviceIoError},
+      {"close reports a lost write", 0, 0, EIO, code::kDeviceIoError},
+      {"close reports a full disk", 0, 0, ENOSPC, code::kDiskFull},
+  };
+  for (const Case& c : cases) {
+    ScriptedFileSystem disk;
+    disk.files["X"] = "old";
+    FileChannel channel(disk);
+    channel.Open("x");
+    channel.PutLine("text");
+    disk.writeError = c.writeError;
+    disk.truncateError = c.truncateError;
+    disk.closeError = c.closeError;
+    EXPECT_EQ(CodeOf([&] { channel.Close(); }), c.code) << c.what;
+    EXPECT_FALSE(channel.isOpen()) << c.what;
+    EXPECT_EQ(disk.log.back(), "close") << c.what;
+    disk.closeError = 0;
+    EXPECT_EQ(CodeOf([&] { channel.Close(); }), 0) << c.what;
+  }
+}
+
+TEST(FileChannelWrite, AClosedChannelTakesNoTextAndClosesQuietly) {
+  ScriptedFileSystem disk;
+  FileChannel channel(disk);
+  EXPECT_EQ(CodeOf([&] { channel.PutText("x"); }), code::kBadFileNameOrNumber);
+  EXPECT_EQ(CodeOf([&] { channel.PutLine(""); }), code::kBadFileNameOrNumber);
+  EXPECT_EQ(CodeOf([&] { channel.Close(); }), 0);
+  channel.Open("x");
+  channel.PutLine("one");
+  channel.Close();
+  EXPECT_EQ(CodeOf([&] { channel.Close(); }), 0);
+  EXPECT_EQ(CodeOf([&] { channel.PutLine("two"); }), code::kBadFileNameOrNumber);
+  EXPECT_EQ(disk.files["X"], "one\r\n");
+  EXPECT_EQ(disk.log, (Log{"open X", "create X", "open X", "write 5", "close"}));
+}
+
+}  // namespace
+}  // namespace quorvale
