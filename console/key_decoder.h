@@ -2,6 +2,7 @@
 // prefix, UTF-8 to code page 437. Pure: the keyboard feeds it bytes and tells it when time
 // has run out for an unfinished sequence.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,18 +17,33 @@ class KeyDecoder {
   static constexpr int kLoneEscWaitMs = 40;    // only an Esc so far
   static constexpr int kSequenceWaitMs = 200;  // a sequence or a UTF-8 character has begun
 
-  // Feeds bytes; complete keystrokes are appended to out, in order.
+  // No terminal sends a key as a longer sequence or with a larger parameter; such input is
+  // dropped whole, however long it goes on.
+  static constexpr std::size_t kMaxSequence = 32;
+  static constexpr unsigned kMaxParameter = 65535;
+
+  // Feeds bytes; complete keystrokes are appended to out, in order. Bytes that give no key
+  // (unknown sequences, invalid UTF-8, characters code page 437 lacks) add nothing.
   void Feed(const std::uint8_t* bytes, int count, std::vector<Keystroke>& out);
   // Whether bytes are held back waiting for the rest of a sequence.
-  bool pending() const { return !held_.empty(); }
+  bool pending() const { return !held_.empty() || skip_ != Skip::None; }
   // The wait that applies to what is held now (0 when nothing is held).
   int pendingWaitMs() const;
   // Time ran out: a lone Esc becomes the key 27 (Esc Esc: Alt-Esc, discarded); anything
   // else unfinished is discarded whole.
   void Timeout(std::vector<Keystroke>& out);
+  // Bytes held back now; never more than one unfinished sequence.
+  std::size_t heldBytes() const { return held_.size(); }
 
  private:
+  // The rest of an overlong sequence is being dropped, up to its final byte; a '$' ends it
+  // too while it has been digits only (the rxvt form).
+  enum class Skip : std::uint8_t { None, ToFinal, ToFinalOrDollar };
+  // Drops the byte if it belongs to the overlong sequence; returns whether it did.
+  bool SkipByte(std::uint8_t b);
+
   std::string held_;
+  Skip skip_ = Skip::None;
 };
 
 }  // namespace quorvale

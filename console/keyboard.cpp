@@ -1,5 +1,6 @@
 #include "console/keyboard.h"
 
+#include <chrono>
 #include <vector>
 
 namespace quorvale {
@@ -13,13 +14,20 @@ void Keyboard::Push(Keystroke k) {
 void Keyboard::Clear() { queue_.clear(); }
 
 // Moves what the terminal has into the queue. An unfinished sequence at the end of what was
-// read gets its short wait for the rest; waitMs > 0 also waits for the first byte.
+// read gets its short wait for the rest; waitMs > 0 also waits for the first byte. Reading
+// stops while the queue could not take a full read, so the rest stays with the terminal
+// rather than being lost.
 void Keyboard::TakeIn(int waitMs) {
   if (inputEnded_) return;
+  using Clock = std::chrono::steady_clock;
   std::vector<Keystroke> keys;
-  std::uint8_t buffer[512];
+  std::uint8_t buffer[kReadSize];
   bool waitFirst = waitMs != 0;
-  for (;;) {
+  // The wait for the rest of a sequence counts from the last byte that came, so a wake-up
+  // without bytes cannot stretch it.
+  Clock::time_point deadline{};
+  bool deadlineSet = false;
+  while (queue_.size() + keys.size() + sizeof buffer <= kCapacity) {
     if (terminal_.TakeBreakRequest()) keys.push_back(Keystroke::BreakKey());
     int n = terminal_.Read(buffer, sizeof buffer);
     if (n == Terminal::kInputClosed) {
@@ -32,6 +40,7 @@ void Keyboard::TakeIn(int waitMs) {
       else
         for (int i = 0; i < n; ++i) keys.push_back(Keystroke::Char(buffer[i]));
       waitFirst = false;
+      deadlineSet = false;
       continue;
     }
     // Nothing more to read right now.
@@ -40,10 +49,12 @@ void Keyboard::TakeIn(int waitMs) {
       if (terminal_.WaitForInput(waitMs)) continue;
       break;
     }
-    if (decoder_.pending()) {
-      if (terminal_.WaitForInput(decoder_.pendingWaitMs())) continue;
-      decoder_.Timeout(keys);
-    }
+    if (!decoder_.pending()) break;
+    Clock::time_point now = Clock::now();
+    if (!deadlineSet) deadline = now + std::chrono::milliseconds(decoder_.pendingWaitMs()), deadlineSet = true;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    if (left > 0 && terminal_.WaitForInput(static_cast<int>(left))) continue;
+    decoder_.Timeout(keys);
     break;
   }
   for (const Keystroke& k : keys) Push(k);

@@ -15,6 +15,7 @@ namespace quorvale {
 class Keyboard {
  public:
   static constexpr std::size_t kCapacity = 65536;
+  static constexpr std::size_t kReadSize = 512;  // bytes taken from the terminal per read
 
   explicit Keyboard(Terminal& terminal);
 

@@ -1,0 +1,261 @@
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvale {
+namespace {
+
+using Keys = std::vector<Keystroke>;
+
+Keystroke C(int code) { return Keystroke::Char(static_cast<std::uint8_t>(code)); }
+Keystroke E(int code) { return Keystroke::Ext(static_cast<std::uint8_t>(code)); }
+const Keystroke D = Keystroke::Discard();
+
+std::string Show(const Keys& keys) {
+  std::string out;
+  for (const Keystroke& k : keys) {
+    switch (k.kind) {
+      case Keystroke::Kind::Character: out += "C" + std::to_string(k.code) + " "; break;
+      case Keystroke::Kind::Extended: out += "E" + std::to_string(k.code) + " "; break;
+      case Keystroke::Kind::Discarded: out += "D "; break;
+      case Keystroke::Kind::Break: out += "B "; break;
+    }
+  }
+  return out.empty() ? "(nothing)" : out;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* kDigits = "0123456789abcdef";
+  std::string out;
+  for (char c : bytes) {
+    auto b = static_cast<std::uint8_t>(c);
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+    out += ' ';
+  }
+  return out;
+}
+
+// Feeds the pieces as separate reads, then lets time run out, as the keyboard does when
+// input stops.
+Keys Decode(const std::vector<std::string>& pieces) {
+  KeyDecoder decoder;
+  Keys out;
+  for (const std::string& piece : pieces)
+    decoder.Feed(reinterpret_cast<const std::uint8_t*>(piece.data()), static_cast<int>(piece.size()), out);
+  decoder.Timeout(out);
+  return out;
+}
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  Keys expected;
+};
+
+const std::string kLongDigits(40, '7');
+
+// One row per key as a terminal family sends it. Every row is also decoded cut into two
+// reads at each position and one byte per read: a cut must never change the keys.
+const DecodeCase kCases[] = {
+    // Cursor and editing keys, normal and application modes (xterm, VTE, tmux, screen, console).
+    {"Up Down Right Left CSI", "\x1b[A\x1b[B\x1b[C\x1b[D", {E(72), E(80), E(77), E(75)}},
+    {"Up Down Right Left SS3", "\x1bOA\x1bOB\x1bOC\x1bOD", {E(72), E(80), E(77), E(75)}},
+    {"xterm Home End CSI", "\x1b[H\x1b[F", {E(71), E(79)}},
+    {"xterm Home End SS3", "\x1bOH\x1bOF", {E(71), E(79)}},
+    {"tmux/console Home End 1~ 4~", "\x1b[1~\x1b[4~", {E(71), E(79)}},
+    {"rxvt Home End 7~ 8~", "\x1b[7~\x1b[8~", {E(71), E(79)}},
+    {"Ins Del PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {E(82), E(83), E(73), E(81)}},
+    {"keypad Enter and slash", "\x1bOM\x1bOo", {C(13), C('/')}},
+    {"keypad * + - , . = in app mode", "\x1bOj\x1bOk\x1bOm\x1bOl\x1bOn\x1bOX",
+     {C('*'), C('+'), C('-'), C(','), C('.'), C('=')}},
+    {"keypad digits in app mode", "\x1bOp\x1bOt\x1bOy", {C('0'), C('4'), C('9')}},
+    {"VTE Ctrl-keypad-Enter is Ctrl-Enter", "\x1bO5M", {C(10)}},
+    {"keypad centre gives no key", "\x1b[E\x1bOE\x1b[G\x1bOu", {D, D, D, D}},
+
+    // Function keys.
+    {"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {E(59), E(60), E(61), E(62)}},
+    {"F1-F5 11~-15~", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {E(59), E(60), E(61), E(62), E(63)}},
+    {"F6-F10 17~-21~", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {E(64), E(65), E(66), E(67), E(68)}},
+    {"F11 F12", "\x1b[23~\x1b[24~", {E(133), E(134)}},
+    {"console F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {E(59), E(60), E(61), E(62), E(63)}},
+    {"xterm Shift/Ctrl/Alt-F1", "\x1b[1;2P\x1b[1;5P\x1b[1;3P", {E(84), E(94), E(104)}},
+    {"Shift-F3 and Ctrl-F3, not cursor reports", "\x1b[1;2R\x1b[1;5R", {E(86), E(96)}},
+    {"xterm Ctrl-F4 Alt-F4", "\x1b[1;5S\x1b[1;3S", {E(97), E(107)}},
+    {"xterm Shift/Ctrl/Alt-F5", "\x1b[15;2~\x1b[15;5~\x1b[15;3~", {E(88), E(98), E(108)}},
+    {"xterm Shift/Ctrl/Alt-F10", "\x1b[21;2~\x1b[21;5~\x1b[21;3~", {E(93), E(103), E(113)}},
+    {"xterm Shift/Ctrl/Alt-F11 and F12", "\x1b[23;2~\x1b[24;2~\x1b[23;5~\x1b[24;5~\x1b[23;3~\x1b[24;3~",
+     {E(135), E(136), E(137), E(138), E(139), E(140)}},
+    {"old xterm SS3 modifier digit", "\x1bO2P\x1bO5Q", {E(84), E(95)}},
+    {"Ctrl-Shift-F5 and Ctrl-Alt-F1 are no keys", "\x1b[15;6~\x1b[1;7P", {D, D}},
+    {"rxvt/console shifted F3-F10", "\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~\x1b[34~",
+     {E(86), E(87), E(88), E(89), E(90), E(91), E(92), E(93)}},
+    {"rxvt Shift-F11 Shift-F12", "\x1b[23$\x1b[24$", {E(135), E(136)}},
+    {"rxvt Ctrl-F1 Ctrl-F10 Ctrl-F12", "\x1b[11^\x1b[21^\x1b[24^", {E(94), E(103), E(138)}},
+    {"rxvt Ctrl+Shift F-keys are no keys", "\x1b[25^\x1b[23@\x1b[24@", {D, D, D}},
+    {"rxvt Alt-F1 Alt-F12 by Esc prefix", "\x1b\x1b[11~\x1b\x1b[24~", {E(104), E(140)}},
+    {"Esc prefix to an SS3 key", "\x1b\x1bOR", {E(106)}},
+    {"Esc prefix to a console key", "\x1b\x1b[[A", {E(104)}},
+
+    // Ctrl and Alt with cursor keys; Shift-Tab.
+    {"xterm Ctrl-Left Ctrl-Right", "\x1b[1;5D\x1b[1;5C", {E(115), E(116)}},
+    {"xterm Ctrl-Home Ctrl-End", "\x1b[1;5H\x1b[1;5F", {E(119), E(117)}},
+    {"xterm Ctrl-PgUp Ctrl-PgDn", "\x1b[5;5~\x1b[6;5~", {E(132), E(118)}},
+    {"rxvt Ctrl-Left Ctrl-Right", "\x1bOd\x1bOc", {E(115), E(116)}},
+    {"rxvt Ctrl-Home End PgUp PgDn", "\x1b[7^\x1b[8^\x1b[5^\x1b[6^", {E(119), E(117), E(132), E(118)}},
+    {"keys outside the table are discarded",
+     "\x1b[1;5A\x1b[1;5B\x1b[1;2D\x1b[1;3D\x1b[1;3H\x1b[2;5~\x1b[3;5~\x1b[1;2H",
+     {D, D, D, D, D, D, D, D}},
+    {"rxvt keys outside the table", "\x1bOa\x1b[d\x1b[a\x1b[7$\x1b[2^\x1b\x1b[D\x1b\x1b[7~", {D, D, D, D, D, D, D}},
+    {"Shift-Tab CSI Z and Esc Tab", "\x1b[Z\x1b\t", {E(15), E(15)}},
+
+    // Alt by Esc prefix.
+    {"Alt letters either case", "\x1bq\x1bP\x1b" "a\x1bL\x1bz\x1bM", {E(16), E(25), E(30), E(38), E(44), E(50)}},
+    {"Alt digits minus equals", "\x1b\x31\x1b\x39\x1b\x30\x1b-\x1b=", {E(120), E(128), E(129), E(130), E(131)}},
+    {"Alt with punctuation or a control key", "\x1b,\x1b/\x1b\r\x1b\x7f\x1b\x01", {D, D, D, D, D}},
+    {"Alt with a character beyond ASCII", "\x1b\xc3\xa9x", {D, C('x')}},
+    {"Alt-Esc", "\x1b\x1b", {D}},
+    {"Alt-Esc then a letter", "\x1b\x1bq", {D, C('q')}},
+
+    // One-byte keys.
+    {"Backspace 7F and Ctrl-H", "\x7f\x08", {C(8), C(8)}},
+    {"Ctrl-2 NUL", std::string("\0", 1), {E(3)}},
+    {"control characters as they are", "\x01\x03\t\n\r\x1a\x1c\x1d\x1e\x1f", {C(1), C(3), C(9), C(10), C(13),
+                                                                            C(26), C(28), C(29), C(30), C(31)}},
+    {"typed ahead around a sequence", "ab\x1b[Bc", {C('a'), C('b'), E(80), C('c')}},
+    {"lone Esc once time runs out", "\x1b", {C(27)}},
+    {"a trailing Esc is the Esc key once time runs out", "x\x1b", {C('x'), C(27)}},
+
+    // Extended keyboard reports (modifyOtherKeys, kitty/tmux CSI u).
+    {"modifyOtherKeys Ctrl-Enter Ctrl-minus Shift-Enter", "\x1b[27;5;13~\x1b[27;5;45~\x1b[27;2;13~",
+     {C(10), C(31), C(13)}},
+    {"CSI u Ctrl-Backspace Ctrl-Enter Ctrl-a Alt-a", "\x1b[127;5u\x1b[13;5u\x1b[97;5u\x1b[97;3u",
+     {C(127), C(10), C(1), E(30)}},
+    {"CSI u Shift-Tab, Esc, and Ctrl-Tab (no key)", "\x1b[9;2u\x1b[27u\x1b[9;5u", {E(15), C(27), D}},
+    {"CSI u with Num Lock on", "\x1b[97;133u", {C(1)}},
+
+    // Bracketed paste and unknown sequences: nothing of them comes out.
+    {"paste markers", "\x1b[200~ab\r\x1b[201~", {C('a'), C('b'), C(13)}},
+    {"unknown CSI", "\x1b[?1;2c\x1b[99~\x1b[1;2;3;4A\x1b[>0;95;0c", {}},
+    {"unknown SS3 and console forms", "\x1bOZ\x1b[[Z\x1bO1;2;3P", {}},
+    {"parameter too large", "\x1b[70000~\x1b[1;65537D", {}},
+    {"intermediate bytes", "\x1b[2 q\x1b[?2004;1$y", {}},
+    {"overlong sequence then text", "\x1b[" + kLongDigits + "~z", {C('z')}},
+    {"overlong digits ended by rxvt $", "\x1b[" + kLongDigits + "$z", {C('z')}},
+    {"overlong sequence cut short by a control byte", "\x1b[" + kLongDigits + "\rz", {C(13), C('z')}},
+    {"overlong with separators", "\x1b[" + std::string(30, ';') + "1;5Dz", {C('z')}},
+    {"sequence cut short by a control byte", "\x1b[1\r\x1bO\x7f", {C(13), C(8)}},
+    {"unfinished sequence at the end", "a\x1b[1;5", {C('a')}},
+    {"unfinished SS3", "\x1bO", {}},
+    {"unfinished Alt-sequence", "\x1b\x1b[", {}},
+
+    // UTF-8 to code page 437.
+    {"e acute", "\xc3\xa9", {C(130)}},
+    {"sharp s, no-break space, shade", "\xc3\x9f\xc2\xa0\xe2\x96\x91", {C(225), C(255), C(176)}},
+    {"beta folds to sharp s", "\xce\xb2", {C(225)}},
+    {"character that maps to 253", "\xc2\xb2", {D}},
+    {"no code page 437 form", "\xe2\x82\xac\xf0\x9f\x98\x80\xe2\x98\xba", {}},
+    {"C1 control in UTF-8 form", "\xc2\x85\xc2\x9b", {}},
+    {"overlong forms and surrogates", "\xc0\xaf\xc1\xbf\xe0\x80\xaf\xf0\x80\x80\xaf\xed\xa0\x80", {}},
+    {"stray continuation and F5-FF", "\x80\xbf\xf5\xfe\xff", {}},
+    {"character cut short keeps the next byte", "\xc3" "a\xe2\x82" "b", {C('a'), C('b')}},
+    {"unfinished character at the end", "x\xe2\x82", {C('x')}},
+};
+
+TEST(KeyDecoder, TerminalBytesBecomeKeys) {
+  for (const DecodeCase& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + ": " + Hex(c.bytes));
+    EXPECT_EQ(Show(Decode({c.bytes})), Show(c.expected)) << "one read";
+    for (std::size_t cut = 1; cut < c.bytes.size(); ++cut)
+      EXPECT_EQ(Show(Decode({c.bytes.substr(0, cut), c.bytes.substr(cut)})), Show(c.expected)) << "cut at " << cut;
+    std::vector<std::string> bytes;
+    for (char b : c.bytes) bytes.emplace_back(1, b);
+    EXPECT_EQ(Show(Decode(bytes)), Show(c.expected)) << "one byte per read";
+  }
+}
+
+// Character keys never carry 0 or 253, whatever comes in.
+TEST(KeyDecoder, NoByteGivesTheCharacterKeysZeroOr253) {
+  for (int b = 0; b < 256; ++b) {
+    for (int prefix = 0; prefix < 2; ++prefix) {
+      std::string bytes = prefix ? "\x1b" : "";
+      bytes.push_back(static_cast<char>(b));
+      for (const Keystroke& k : Decode({bytes}))
+        if (k.kind == Keystroke::Kind::Character) {
+          EXPECT_TRUE(k.code != 0 && k.code != 253) << Hex(bytes);
+        }
+    }
+  }
+}
+
+struct WaitCase {
+  const char* name;
+  std::string held;
+  int waitMs;
+};
+
+TEST(KeyDecoder, WaitsLongerOnceASequenceHasBegun) {
+  const WaitCase cases[] = {
+      {"nothing held", "", 0},
+      {"a complete key", "a", 0},
+      {"lone Esc", "\x1b", KeyDecoder::kLoneEscWaitMs},
+      {"Esc [", "\x1b[", KeyDecoder::kSequenceWaitMs},
+      {"Esc O", "\x1bO", KeyDecoder::kSequenceWaitMs},
+      {"Esc Esc", "\x1b\x1b", KeyDecoder::kSequenceWaitMs},
+      {"half a UTF-8 character", "\xc3", KeyDecoder::kSequenceWaitMs},
+      {"Esc and half a UTF-8 character", "\x1b\xe2\x82", KeyDecoder::kSequenceWaitMs},
+      {"inside an overlong sequence", "\x1b[" + kLongDigits, KeyDecoder::kSequenceWaitMs},
+  };
+  for (const WaitCase& c : cases) {
+    KeyDecoder decoder;
+    Keys out;
+    decoder.Feed(reinterpret_cast<const std::uint8_t*>(c.held.data()), static_cast<int>(c.held.size()), out);
+    EXPECT_EQ(decoder.pendingWaitMs(), c.waitMs) << c.name;
+    EXPECT_EQ(decoder.pending(), c.waitMs != 0) << c.name;
+    EXPECT_LE(decoder.heldBytes(), KeyDecoder::kMaxSequence + 1) << c.name;
+  }
+}
+
+// After a timeout nothing is held: what arrives later is read on its own.
+TEST(KeyDecoder, TimeoutEndsWhatWasHeld) {
+  KeyDecoder decoder;
+  Keys out;
+  auto feed = [&](const std::string& s) {
+    decoder.Feed(reinterpret_cast<const std::uint8_t*>(s.data()), static_cast<int>(s.size()), out);
+  };
+  feed("\x1b");
+  decoder.Timeout(out);
+  feed("[A");  // typed after the Esc: the characters [ and A
+  feed("\x1b[1;");
+  decoder.Timeout(out);
+  feed("5D");
+  feed("\x1b[" + kLongDigits);
+  decoder.Timeout(out);
+  feed("1~");
+  EXPECT_EQ(Show(out), Show({C(27), C('['), C('A'), C('5'), C('D'), C('1'), C('~')}));
+  EXPECT_FALSE(decoder.pending());
+}
+
+// However long an unknown sequence runs, none of it turns into characters, and the decoder
+// holds no more than one sequence's worth.
+TEST(KeyDecoder, EndlessSequenceIsDroppedWithBoundedMemory) {
+  KeyDecoder decoder;
+  Keys out;
+  const std::string start = "\x1b[";
+  decoder.Feed(reinterpret_cast<const std::uint8_t*>(start.data()), 2, out);
+  const std::string chunk(7, '9');
+  for (int i = 0; i < 10000; ++i) {
+    decoder.Feed(reinterpret_cast<const std::uint8_t*>(chunk.data()), static_cast<int>(chunk.size()), out);
+    ASSERT_LE(decoder.heldBytes(), KeyDecoder::kMaxSequence);
+  }
+  const std::string end = "~x";
+  decoder.Feed(reinterpret_cast<const std::uint8_t*>(end.data()), 2, out);
+  EXPECT_EQ(Show(out), Show({C('x')}));
+}
+
+}  // namespace
+}  // namespace quorvale
