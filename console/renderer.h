@@ -2,6 +2,8 @@
 // from what the terminal shows now.
 #pragma once
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "console/screen.h"
@@ -21,9 +23,38 @@ class Renderer {
   // Bytes and write() calls so far, for measurement.
   std::size_t bytesWritten() const { return bytesWritten_; }
   std::size_t writeCalls() const { return writeCalls_; }
+  // The bytes of the last frame that wrote anything.
+  const std::string& lastFrame() const { return frame_; }
 
  private:
+  enum class Known : std::uint8_t { Unknown, Off, On };
+
+  void PaintCells(const Screen& screen, bool everyCell);
+  void PlaceCursor(int row, int column);
+  void SetCellColor(const CellColor& color);
+  void ShowCursor(const Screen& screen);
+
   Terminal& terminal_;
+  std::string frame_;
+
+  // What the terminal shows. Cells are only meaningful inside the size last painted.
+  std::array<Cell, kRows * kCols> shown_{};
+  bool painted_ = false;
+  int paintedColumns_ = 0;
+  int paintedRows_ = 0;
+  int columns_ = 0;  // the part of the model that fits this frame
+  int rows_ = 0;
+
+  // The terminal's cursor and colour as the last frame left them.
+  bool cursorKnown_ = false;
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  bool colorKnown_ = false;
+  CellColor color_{};
+  Known cursorVisible_ = Known::Unknown;
+  int cursorStyle_ = -1;  // the DECSCUSR number last sent, -1 before any
+
+  int bellsRung_ = 0;
   std::size_t bytesWritten_ = 0;
   std::size_t writeCalls_ = 0;
 };

@@ -1,0 +1,469 @@
+#include "console/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/screen.h"
+#include "support/fake_terminal.h"
+
+namespace quorvale {
+namespace {
+
+using testing::FakeTerminal;
+
+// A small terminal that understands exactly the sequences the renderer may send, with
+// autowrap off, and complains about everything else: unknown sequences, raw control bytes,
+// anything outside its size and cells drawn without a colour of their own.
+class TerminalGrid {
+ public:
+  struct Glyph {
+    char32_t ch = U'?';
+    int fg = -1;  // SGR numbers as received; -1 is the terminal's default
+    int bg = -1;
+    bool blink = false;
+  };
+
+  TerminalGrid(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
+
+  void Feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b == 0x1b) {
+        i = Escape(bytes, i);
+      } else if (b == 0x07) {
+        ++bells;
+        ++i;
+      } else if (b < 0x20 || b == 0x7f) {
+        Fail("raw control byte " + std::to_string(b));
+        ++i;
+      } else {
+        i = Text(bytes, i);
+      }
+    }
+  }
+
+  const Glyph& at(int row, int column) const { return cells_[(row - 1) * columns_ + (column - 1)]; }
+
+  int row = 1;
+  int column = 1;
+  bool cursorVisible = true;
+  int cursorStyle = 0;
+  int bells = 0;
+  std::vector<std::string> errors;
+
+ private:
+  void Fail(const std::string& what) { errors.push_back(what); }
+
+  std::size_t Escape(std::string_view s, std::size_t i) {
+    if (i + 1 >= s.size() || s[i + 1] != '[') {
+      Fail("escape that is not CSI");
+      return i + 1;
+    }
+    std::size_t j = i + 2;
+    std::string params, inter;
+    while (j < s.size() && s[j] >= 0x30 && s[j] <= 0x3f) params += s[j++];
+    while (j < s.size() && s[j] >= 0x20 && s[j] <= 0x2f) inter += s[j++];
+    if (j >= s.size()) {
+      Fail("unfinished CSI");
+      return j;
+    }
+    const char final = s[j];
+    if (final == 'H' && inter.empty()) Cup(params);
+    else if (final == 'm' && inter.empty()) Sgr(params);
+    else if (final == 'J' && params == "2") Clear();
+    else if ((final == 'h' || final == 'l') && params == "?25") cursorVisible = final == 'h';
+    else if ((final == 'h' || final == 'l') && params == "?2026") {
+    } else if (final == 'q' && inter == " ") cursorStyle = params.empty() ? 0 : std::stoi(params);
+    else Fail("unexpected sequence CSI " + params + inter + final);
+    return j + 1;
+  }
+
+  static std::vector<int> Numbers(const std::string& params) {
+    std::vector<int> n;
+    std::string cur;
+    for (char c : params + ";") {
+      if (c == ';') {
+        n.push_back(cur.empty() ? 0 : std::stoi(cur));
+        cur.clear();
+      } else {
+        cur += c;
+      }
+    }
+    return n;
+  }
+
+  void Cup(const std::string& params) {
+    std::vector<int> n = Numbers(params);
+    const int r = n[0] == 0 ? 1 : n[0];
+    const int c = n.size() < 2 || n[1] == 0 ? 1 : n[1];
+    if (r > rows_ || c > columns_) Fail("cursor placed outside the terminal");
+    row = std::min(r, rows_);
+    column = std::min(c, columns_);
+    atMargin_ = false;
+  }
+
+  void Sgr(const std::string& params) {
+    for (int n : Numbers(params)) {
+      if (n == 0) fg_ = bg_ = -1, blink_ = false;
+      else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) fg_ = n;
+      else if (n >= 40 && n <= 47) bg_ = n;
+      else if (n == 5) blink_ = true;
+      else Fail("unexpected SGR " + std::to_string(n));
+    }
+  }
+
+  void Clear() {
+    for (Glyph& g : cells_) g = Glyph{U' ', -1, -1, false};
+  }
+
+  std::size_t Text(std::string_view s, std::size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 0;
+    if (len == 0 || i + len > s.size()) {
+      Fail("broken UTF-8");
+      return i + 1;
+    }
+    char32_t cp = len == 1 ? b : (b & (0x7f >> len));
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+    if (cp >= 0x80 && cp < 0xa0) Fail("C1 control character");
+    if (atMargin_) Fail("glyph written over the last column");
+    if (fg_ < 0 || bg_ < 0) Fail("cell drawn in the terminal's default colour");
+    cells_[(row - 1) * columns_ + (column - 1)] = Glyph{cp, fg_, bg_, blink_};
+    if (column < columns_) ++column;
+    else atMargin_ = true;
+    return i + len;
+  }
+
+  int columns_, rows_;
+  std::vector<Glyph> cells_;
+  int fg_ = -1, bg_ = -1;
+  bool blink_ = false;
+  bool atMargin_ = false;
+};
+
+// The SGR numbers a model colour must come out as.
+int ExpectedFg(int fg) {
+  static constexpr int kBase[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+  return fg < 8 ? kBase[fg] : kBase[fg - 8] + 60;
+}
+int ExpectedBg(int bg) { return ExpectedFg(bg) + 10; }
+
+// Compares what the grid shows with the model, inside the grid's size.
+void ExpectGridShows(const TerminalGrid& grid, const Screen& screen, int columns, int rows) {
+  ASSERT_TRUE(grid.errors.empty()) << grid.errors.front();
+  int mismatches = 0;
+  for (int r = 1; r <= std::min(rows, kRows); ++r) {
+    for (int c = 1; c <= std::min(columns, kCols); ++c) {
+      const Cell& want = screen.cell(r, c);
+      const TerminalGrid::Glyph& got = grid.at(r, c);
+      if (got.ch != Cp437ToUnicode(want.ch) || got.fg != ExpectedFg(want.color.fg) ||
+          got.bg != ExpectedBg(want.color.bg) || got.blink != want.color.blink) {
+        if (++mismatches <= 3) ADD_FAILURE() << "cell " << r << "," << c << " differs";
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+struct Rig {
+  explicit Rig(int columns = 80, int rows = 25) : grid(columns, rows) { term.SetSize(columns, rows); }
+  // One frame, fed to the grid; returns its bytes.
+  std::string Frame() {
+    renderer.Frame(screen);
+    std::string bytes = term.TakeOutput();
+    grid.Feed(bytes);
+    return bytes;
+  }
+  FakeTerminal term;
+  Screen screen;
+  Renderer renderer{term};
+  TerminalGrid grid;
+};
+
+TEST(Renderer, FirstFramePaintsEveryCellInItsOwnColour) {
+  Rig rig;
+  rig.screen.SetColor(14, 1);
+  rig.screen.ClearScreen();
+  rig.screen.Locate(3, 5);
+  rig.screen.PutText(std::string_view("Quorvale"));
+  rig.Frame();
+  ExpectGridShows(rig.grid, rig.screen, 80, 25);
+  EXPECT_EQ(rig.term.writes(), 1);
+}
+
+TEST(Renderer, TwoChangedCellsGiveExactBytes) {
+  Rig rig;
+  rig.Frame();
+  rig.screen.Locate(5, 10);
+  rig.screen.SetColor(15, 1);
+  rig.screen.PutText(std::string_view("AB"));
+  // One placement, one colour, two glyphs; the cursor is already where the model has it.
+  EXPECT_EQ(rig.Frame(), "\x1b[5;10H\x1b[0;97;44mAB");
+
+  rig.screen.Locate(7, 1);
+  rig.screen.PutText(std::string_view("C"));
+  rig.screen.Locate(7, 30);
+  rig.screen.PutText(std::string_view("D"));
+  rig.screen.Locate(1, 1);
+  EXPECT_EQ(rig.Frame(), "\x1b[7HC\x1b[7;30HD\x1b[H");
+  ExpectGridShows(rig.grid, rig.screen, 80, 25);
+}
+
+TEST(Renderer, UnchangedFrameWritesNothing) {
+  Rig rig;
+  rig.screen.PutText(std::string_view("hello"));
+  rig.Frame();
+  const int writes = rig.term.writes();
+  rig.renderer.Frame(rig.screen);
+  rig.screen.Locate(1, 1);
+  rig.screen.PutText(std::string_view("h"));  // the same cell again: no change to show
+  rig.screen.Locate(1, 6);
+  rig.renderer.Frame(rig.screen);
+  EXPECT_EQ(rig.term.writes(), writes);
+  EXPECT_EQ(rig.renderer.writeCalls(), static_cast<std::size_t>(writes));
+}
+
+TEST(Renderer, BoxAndShadeGlyphsAndControlCodePictographsAsUtf8) {
+  struct Case {
+    std::uint8_t byte;
+    std::string_view utf8;
+  };
+  const Case cases[] = {
+      {176, "\u2591"}, {177, "\u2592"}, {179, "\u2502"}, {184, "\u2555"}, {190, "\u255B"},
+      {205, "\u2550"}, {212, "\u2558"}, {213, "\u2552"}, {1, "\u263A"},   {7, "\u2022"},
+      {10, "\u25D9"},  {13, "\u266A"},  {27, "\u2190"},  {127, "\u2302"}, {255, "\u00A0"},
+  };
+  Rig rig;
+  rig.Frame();
+  for (const Case& c : cases) {
+    rig.screen.Locate(2, 2);
+    rig.screen.PutGlyph(c.byte);
+    rig.screen.Locate(2, 3);
+    EXPECT_EQ(rig.Frame(), "\x1b[2;2H" + std::string(c.utf8)) << "byte " << int(c.byte);
+  }
+}
+
+TEST(Renderer, NoCellByteReachesTheTerminalAsAControlByte) {
+  Rig rig;
+  for (int i = 0; i < kRows * kCols; ++i) {
+    rig.screen.SetCursor(i / kCols + 1, i % kCols + 1);
+    rig.screen.PutGlyph(static_cast<std::uint8_t>(i % 256));
+  }
+  const std::string bytes = rig.Frame();
+  EXPECT_TRUE(rig.grid.errors.empty()) << rig.grid.errors.front();
+  ExpectGridShows(rig.grid, rig.screen, 80, 25);
+
+  // Independently of the grid: drop CSI sequences and bells, and no control byte may remain.
+  std::string rest;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7e)) ++i;
+      continue;
+    }
+    if (bytes[i] != '\a') rest += bytes[i];
+  }
+  for (char ch : rest) {
+    const auto b = static_cast<unsigned char>(ch);
+    ASSERT_FALSE(b < 0x20 || b == 0x7f) << "control byte " << int(b) << " in cell text";
+  }
+}
+
+TEST(Renderer, ColoursMapOntoTerminalColourNumbers) {
+  struct Case {
+    int fg, bg;
+    std::string_view sgr;
+  };
+  const Case cases[] = {
+      {1, 0, "\x1b[0;34;40m"},  {4, 0, "\x1b[0;31;40m"},  {3, 0, "\x1b[0;36;40m"},
+      {6, 0, "\x1b[0;33;40m"},  {0, 7, "\x1b[0;30;47m"},  {1, 3, "\x1b[0;34;46m"},
+      {7, 4, "\x1b[0;37;41m"},  {8, 0, "\x1b[0;90;40m"},  {9, 6, "\x1b[0;94;43m"},
+      {11, 0, "\x1b[0;96;40m"}, {12, 0, "\x1b[0;91;40m"}, {14, 1, "\x1b[0;93;44m"},
+      {15, 0, "\x1b[0;97;40m"}, {17, 2, "\x1b[0;34;42;5m"}, {31, 15, "\x1b[0;97;47;5m"},
+  };
+  Rig rig;
+  rig.Frame();
+  for (const Case& c : cases) {
+    rig.screen.SetColor(c.fg, c.bg);
+    rig.screen.Locate(4, 4);
+    rig.screen.PutText(std::string_view("x"));
+    rig.screen.Locate(4, 5);
+    EXPECT_EQ(rig.Frame(), "\x1b[4;4H" + std::string(c.sgr) + "x") << c.fg << " on " << c.bg;
+  }
+}
+
+TEST(Renderer, ColourIsSentOnlyWhenItChanges) {
+  Rig rig;
+  rig.Frame();
+  rig.screen.SetColor(1, 3);
+  rig.screen.Locate(10, 1);
+  rig.screen.PutText(std::string_view("ab"));
+  rig.screen.SetColor(14, 1);
+  rig.screen.PutText(std::string_view("cd"));
+  rig.screen.Locate(12, 1);
+  rig.screen.PutText(std::string_view("ef"));
+  rig.screen.Locate(12, 3);
+  EXPECT_EQ(rig.Frame(), "\x1b[10H\x1b[0;34;46mab\x1b[0;93;44mcd\x1b[12Hef");
+}
+
+TEST(Renderer, OneBellPerBeepSinceTheLastFrame) {
+  Rig rig;
+  rig.Frame();
+  rig.screen.Beep();
+  rig.screen.Beep();
+  rig.screen.PutText(std::string_view("\a"));
+  EXPECT_EQ(rig.Frame(), "\a\a\a");
+  rig.renderer.Frame(rig.screen);
+  EXPECT_EQ(rig.term.TakeOutput(), "");
+}
+
+TEST(Renderer, CursorShapesAndPlace) {
+  Rig rig;
+  rig.screen.Locate(20, 10);
+  const std::string first = rig.Frame();
+  EXPECT_LT(first.find("\x1b[?25l"), first.find("\x1b[2J"));  // hidden before any drawing
+  EXPECT_FALSE(rig.grid.cursorVisible);
+
+  rig.screen.SetCursorShape(CursorShape::Underline);
+  EXPECT_EQ(rig.Frame(), "\x1b[4 q\x1b[?25h");
+  EXPECT_TRUE(rig.grid.cursorVisible);
+  EXPECT_EQ(rig.grid.row, 20);
+  EXPECT_EQ(rig.grid.column, 10);
+
+  rig.screen.SetCursorShape(CursorShape::HalfBlock);
+  EXPECT_EQ(rig.Frame(), "\x1b[2 q");
+
+  // Typing while the cursor shows: the cell, then the cursor back on the model's cursor.
+  rig.screen.PutGlyph('k');
+  EXPECT_EQ(rig.Frame(), "k");
+  EXPECT_EQ(rig.grid.column, 11);
+
+  rig.screen.SetCursorShape(CursorShape::Hidden);
+  EXPECT_EQ(rig.Frame(), "\x1b[?25l");
+
+  // The pending column shows on column 80.
+  rig.screen.Locate(3, 80);
+  rig.screen.PutGlyph('z');
+  rig.screen.SetCursorShape(CursorShape::Underline);
+  rig.Frame();
+  EXPECT_EQ(rig.screen.cursorColumn(), kPendingColumn);
+  EXPECT_EQ(rig.grid.row, 3);
+  EXPECT_EQ(rig.grid.column, 80);
+  EXPECT_TRUE(rig.grid.errors.empty()) << rig.grid.errors.front();
+}
+
+TEST(Renderer, EighteenCellsInOneRowStayUnderEightyBytes) {
+  Rig rig;
+  rig.screen.SetColor(1, 7);
+  rig.screen.ClearScreen();
+  rig.screen.Locate(2, 20);
+  rig.screen.PutText(std::string_view(" View Echo List   "));
+  rig.Frame();
+  // The menu's highlight moving onto an item: eighteen cells change colour.
+  rig.screen.SetColor(15, 0);
+  rig.screen.Locate(2, 20);
+  rig.screen.PutText(std::string_view(" View Echo List   "));
+  const std::string bytes = rig.Frame();
+  EXPECT_LT(bytes.size(), 80u) << bytes.size();
+  ExpectGridShows(rig.grid, rig.screen, 80, 25);
+}
+
+TEST(Renderer, SmallerTerminalGetsOnlyWhatFits) {
+  for (auto [columns, rows] : {std::pair{40, 10}, {80, 24}, {79, 25}, {1, 1}, {0, 0}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    Rig rig(std::max(columns, 1), std::max(rows, 1));
+    rig.term.SetSize(columns, rows);
+    rig.screen.SetColor(11, 1);
+    rig.screen.ClearScreen();
+    for (int r = 1; r <= 24; ++r) rig.screen.PutLine(std::string(80, static_cast<char>('A' + r)));
+    rig.screen.Locate(25, 80);
+    rig.screen.PutText(std::string_view("!"));
+    rig.screen.SetCursorShape(CursorShape::Underline);
+    rig.Frame();
+    rig.screen.Locate(24, 70);
+    rig.screen.PutText(std::string_view("changed"));
+    rig.Frame();
+    if (columns > 0) ExpectGridShows(rig.grid, rig.screen, columns, rows);
+    EXPECT_TRUE(rig.grid.errors.empty()) << rig.grid.errors.front();
+  }
+}
+
+TEST(Renderer, InvalidateAndResizeRepaintEverything) {
+  Rig rig;
+  rig.screen.SetColor(2, 1);
+  rig.screen.ClearScreen();
+  rig.screen.PutLine(std::string_view("before"));
+  rig.Frame();
+
+  // What the terminal showed is lost (a shell ran in between, say); the renderer is told.
+  rig.grid = TerminalGrid(80, 25);
+  rig.renderer.Invalidate();
+  rig.Frame();
+  ExpectGridShows(rig.grid, rig.screen, 80, 25);
+  EXPECT_FALSE(rig.grid.cursorVisible);
+
+  // A resize is noticed without being told: the frame after it repaints all that fits.
+  rig.grid = TerminalGrid(60, 20);
+  rig.term.SetSize(60, 20);
+  rig.Frame();
+  ExpectGridShows(rig.grid, rig.screen, 60, 20);
+  rig.grid = TerminalGrid(80, 25);
+  rig.term.SetSize(80, 25);
+  rig.Frame();
+  ExpectGridShows(rig.grid, rig.screen, 80, 25);
+}
+
+// Random drawing, scrolling and cursor changes, frame after frame: the terminal always ends
+// up showing the model, with the cursor on the model's cursor.
+TEST(Renderer, RandomFramesKeepTheTerminalEqualToTheModel) {
+  for (auto [columns, rows] : {std::pair{80, 25}, {50, 12}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    Rig rig(columns, rows);
+    std::mt19937 rng(12345);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int bells = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+      for (int op = pick(0, 6); op > 0; --op) {
+        switch (pick(0, 7)) {
+          case 0: rig.screen.Locate(pick(1, 25), pick(1, 80)); break;
+          case 1: rig.screen.SetColor(pick(0, 31), pick(0, 15)); break;
+          case 2: {
+            std::string text(static_cast<std::size_t>(pick(0, 30)), ' ');
+            for (char& ch : text) ch = static_cast<char>(pick(32, 255));
+            rig.screen.PutText(text);
+            break;
+          }
+          case 3: rig.screen.PutGlyph(static_cast<std::uint8_t>(pick(0, 255))); break;
+          case 4: rig.screen.LineEnd(); break;
+          case 5: rig.screen.SetCursorShape(static_cast<CursorShape>(pick(0, 2))); break;
+          case 6: rig.screen.Beep(); ++bells; break;
+          case 7: if (pick(0, 20) == 0) rig.screen.ClearScreen(); break;
+        }
+      }
+      rig.Frame();
+      ExpectGridShows(rig.grid, rig.screen, columns, rows);
+      ASSERT_EQ(rig.grid.bells, bells);
+      ASSERT_EQ(rig.grid.cursorVisible, rig.screen.cursorShape() != CursorShape::Hidden);
+      ASSERT_EQ(rig.grid.row, std::min(rig.screen.cursorRow(), rows));
+      ASSERT_EQ(rig.grid.column, std::min({rig.screen.cursorColumn(), 80, columns}));
+      if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_EQ(rig.renderer.writeCalls(), static_cast<std::size_t>(rig.term.writes()));
+  }
+}
+
+TEST(Renderer, LargeFramesAreSynchronizedAndSmallOnesAreNot) {
+  Rig rig;
+  const std::string full = rig.Frame();
+  EXPECT_EQ(full.substr(0, 8), "\x1b[?2026h");
+  EXPECT_EQ(full.substr(full.size() - 8), "\x1b[?2026l");
+  rig.screen.PutText(std::string_view("x"));
+  EXPECT_EQ(rig.Frame().find("2026"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvale
