@@ -3,6 +3,8 @@
 #include "app/applicant_form.h"
 #include "app/applicant_record.h"
 #include "app/application_file.h"
+#include "app/echo/echo_listings.h"
+#include "app/echo/echo_viewer.h"
 #include "app/error_trap.h"
 #include "app/menu.h"
 #include "channels/file_channel.h"
@@ -40,6 +42,18 @@ Menu::Actions Program::MakeActions() {
     return MenuReturn::Restart;
   };
   a.farewell = [this] { ShowFarewell(console_, trap_, record_); };
+  a.viewEchoList = [this] {
+    ViewEchoList(console_, trap_);
+    return MenuReturn::Restart;
+  };
+  a.printEchoList = [this] {
+    PrintEchoList(console_, trap_, printer_);
+    return MenuReturn::Restart;
+  };
+  a.writeEchoListFile = [this] {
+    WriteEchoListFile(console_, trap_, file_);
+    return MenuReturn::StayOnOutput;
+  };
   return a;
 }
 

@@ -1,0 +1,62 @@
+#include "app/echo/echo_listings.h"
+
+#include "app/contact_settings.h"
+#include "app/echo/echo_areas.h"
+#include "app/echo/step_list.h"
+#include "app/screen_pieces.h"
+
+namespace quorvale {
+
+std::vector<std::string> PrintedEchoListLines() {
+  std::vector<std::string> lines = {
+      "",
+      "               Echo List for Quorvale",
+      "    Handles are acceptable in all echomail areas",
+      "",
+      " Tag Line                 Description",
+      std::string(60, '_'),
+      "",
+  };
+  for (std::string& line : EchoListingLines()) lines.push_back(std::move(line));
+  lines.push_back("");
+  lines.push_back(" Please send all Areafixes and mail to " + std::string(HubAddress));
+  return lines;
+}
+
+std::vector<std::string> FileEchoListLines() {
+  std::vector<std::string> lines = {
+      "             Quorvale Echolist",
+      "     Send all Areafixes and mail to " + std::string(HubAddress),
+      "     Handles are allowed in all echomail areas",
+      std::string(63, '_'),
+  };
+  for (std::string& line : EchoListingLines()) lines.push_back(std::move(line));
+  return lines;
+}
+
+void PrintEchoList(Console& console, ErrorTrap& trap, ListingChannel& printer) {
+  StepList s(console);
+  // Nothing is drawn and the cursor stays where the pull-down left it: a printer prompt from
+  // the trap appears there, in this colour.
+  s.Color(15, 0);
+  for (std::string& line : PrintedEchoListLines())
+    s.Add([&printer, line = std::move(line)] { printer.PutLine(line); });
+  trap.Run(s.steps());
+}
+
+void WriteEchoListFile(Console& console, ErrorTrap& trap, FileChannel& file) {
+  StepList s(console);
+  s.Color(7, 0);
+  s.Put(4, 36, "  Creating File   ");
+  s.Put(5, 36, "   QUORVALE.NA    ");
+  s.Put(6, 36, "     [PAUSE]      ");
+  s.WaitForKey();  // Esc too goes on: the file cannot be cancelled here
+  s.Add([&file] { file.Open(kEchoListFileName); });
+  for (std::string& line : FileEchoListLines())
+    s.Add([&file, line = std::move(line)] { file.PutLine(line); });
+  s.Add([&file] { file.Close(); });
+  s.Add([&console] { DrawEchosPullDownItems(console, EchosItem::Output); });
+  trap.Run(s.steps());
+}
+
+}  // namespace quorvale

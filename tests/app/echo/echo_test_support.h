@@ -1,0 +1,84 @@
+// What the echo tests share: the screen the Echos actions start from, a terminal that lets a
+// test look at the screen each time the program waits for a key, and byte fixtures.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "app/screen_pieces.h"
+#include "console/console.h"
+#include "support/fake_terminal.h"
+#include "support/screen_fixture.h"
+
+namespace quorvale::testing {
+
+// The start screen after Right from " Begin   ": the Echos pull-down open on the given item.
+inline void DrawEchosPullDownOpen(Console& console, EchosItem highlighted) {
+  DrawMenuBar(console, MenuBarItem::EnterYourInfo);
+  DrawRule(console);
+  DrawBackdrop(console, 4, 23);
+  DrawTitle(console);
+  DrawMenuBar(console, MenuBarItem::EnterYourInfo);
+  DrawFirstPullDownFrame(console);
+  DrawFirstPullDownItems(console, FirstItem::Begin);
+  DrawMenuBar(console, MenuBarItem::Echos);
+  DrawRule(console);
+  DrawBackdrop(console, 4, 7);
+  DrawEchosPullDownFrame(console);
+  DrawEchosPullDownItems(console, highlighted);
+}
+
+// Calls onIdle whenever the program sleeps for a key with nothing typed; onIdle may type one.
+class WatchedTerminal : public FakeTerminal {
+ public:
+  std::function<void()> onIdle;
+
+  bool WaitForInput(int timeoutMs) override {
+    if (timeoutMs < 0 && !inputPending() && onIdle) onIdle();
+    return FakeTerminal::WaitForInput(timeoutMs);
+  }
+};
+
+inline std::string CellText(const Screen& screen, int row, int column, int length) {
+  std::string out;
+  for (int c = column; c < column + length; ++c) out.push_back(static_cast<char>(screen.cell(row, c).ch));
+  return out;
+}
+
+// Compares bytes with tests/fixtures/<name>, which is written when missing (check it by eye,
+// then keep it); reports the first line that differs.
+inline void ExpectBytesMatchFixture(const std::string& actual, const std::string& name) {
+  const std::string path = FixturePath(name);
+  std::ifstream in(path, std::ios::binary);
+  const char* update = std::getenv("QUORVALE_UPDATE_FIXTURES");
+  if (!in || (update && std::string(update) == "1")) {
+    std::ofstream(path, std::ios::binary) << actual;
+    if (!in) ADD_FAILURE() << "fixture " << name << " was missing and has been written; check it and run again";
+    return;
+  }
+  std::stringstream expected;
+  expected << in.rdbuf();
+  if (expected.str() == actual) return;
+  std::istringstream e(expected.str()), a(actual);
+  std::string el, al;
+  int line = 0;
+  for (;;) {
+    ++line;
+    const bool moreExpected = static_cast<bool>(std::getline(e, el));
+    const bool moreActual = static_cast<bool>(std::getline(a, al));
+    if (!moreExpected && !moreActual) break;
+    if (el != al || moreExpected != moreActual) {
+      ADD_FAILURE() << "bytes differ from fixture " << name << " at line " << line << "\n  expected: "
+                    << (moreExpected ? el : "<end>") << "\n  actual:   " << (moreActual ? al : "<end>");
+      return;
+    }
+  }
+  ADD_FAILURE() << "bytes differ from fixture " << name << " (" << expected.str().size() << " bytes expected, "
+                << actual.size() << " written)";
+}
+
+}  // namespace quorvale::testing
