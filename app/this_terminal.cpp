@@ -1,7 +1,26 @@
+#include <signal.h>
+
 #include "app/program.h"
+#include "build_settings.h"
+#include "channels/posix_file_system.h"
+#include "channels/posix_printer_device.h"
+#include "console/posix_terminal.h"
 
 namespace quorvale {
 
-int RunOnThisTerminal() { return 0; }
+int RunOnThisTerminal() {
+  // A closed pipe or a full disk shows up as an error code from write(), which the channels
+  // report; neither may end the process behind the terminal's back.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+
+  PosixTerminal terminal;
+  terminal.Open();  // a terminal that refuses raw mode still shows the screen; keys pass as typed
+  PosixFileSystem files;
+  PosixPrinterDevice printer(std::string(build::kPrinterPath));
+  const int status = RunProgram(terminal, files, printer);
+  terminal.Restore();
+  return status;
+}
 
 }  // namespace quorvale

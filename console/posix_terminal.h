@@ -1,0 +1,54 @@
+// The process's own terminal: raw unechoed input, the output modes the screen needs, and the
+// signals that concern a full-screen program. Standard input and output may also be files or
+// pipes; then nothing is switched and bytes simply pass.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "console/terminal.h"
+
+namespace quorvale {
+
+class PosixTerminal : public Terminal {
+ public:
+  explicit PosixTerminal(int inputFd = 0, int outputFd = 1);
+  ~PosixTerminal() override;
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+  // Sets raw input and the start modes and takes over the signals. Only one terminal can be
+  // open in a process at a time; false when another is, or when raw mode could not be set.
+  bool Open();
+
+  void Write(std::string_view bytes) override;
+  int Read(std::uint8_t* buffer, int capacity) override;
+  bool WaitForInput(int timeoutMs) override;
+  bool InputIsKeyboard() const override { return inputIsTty_; }
+  bool OutputIsScreen() const override { return outputIsTty_; }
+  bool TakeBreakRequest() override;
+  bool TakeRepaintRequest() override;
+  int columns() const override;
+  int rows() const override;
+  void Restore() override;
+
+  // The Linux virtual console keeps its keypad as it is (see the start modes).
+  bool onLinuxConsole() const { return linuxConsole_; }
+
+ private:
+  void ResumeIfContinued();
+  void WriteBytes(std::string_view bytes);
+  bool Size(int& columns, int& rows) const;
+
+  int in_;
+  int out_;
+  int wakeRead_ = -1;  // the pipe through which signal handlers wake WaitForInput
+  int wakeWrite_ = -1;
+  bool inputIsTty_;
+  bool outputIsTty_;
+  bool linuxConsole_ = false;
+  bool open_ = false;
+  bool outputGone_ = false;
+  bool inputClosed_ = false;
+};
+
+}  // namespace quorvale
