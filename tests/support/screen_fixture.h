@@ -39,9 +39,8 @@ inline std::string ScreenToFixtureText(const Screen& screen) {
 
 inline std::string FixturePath(const std::string& name) { return std::string(QUORVALE_FIXTURES) + "/" + name; }
 
-// Compares the screen with tests/fixtures/<name>; reports the first differing rows.
-inline void ExpectScreenMatchesFixture(const Screen& screen, const std::string& name) {
-  const std::string actual = ScreenToFixtureText(screen);
+// Compares a screen in fixture form with tests/fixtures/<name>; reports the first differing rows.
+inline void ExpectFixtureText(const std::string& actual, const std::string& name) {
   const std::string path = FixturePath(name);
   std::ifstream in(path, std::ios::binary);
   const char* update = std::getenv("QUORVALE_UPDATE_FIXTURES");
@@ -65,6 +64,10 @@ inline void ExpectScreenMatchesFixture(const Screen& screen, const std::string& 
     }
   }
   ADD_FAILURE() << "screen differs from fixture " << name << ":\n" << diff.str();
+}
+
+inline void ExpectScreenMatchesFixture(const Screen& screen, const std::string& name) {
+  ExpectFixtureText(ScreenToFixtureText(screen), name);
 }
 
 }  // namespace quorvale::testing
