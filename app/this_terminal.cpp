@@ -17,7 +17,7 @@ int RunOnThisTerminal() {
   PosixTerminal terminal;
   terminal.Open();  // a terminal that refuses raw mode still shows the screen; keys pass as typed
   PosixFileSystem files;
-  PosixPrinterDevice printer(std::string(build::kPrinterPath));
+  PosixPrinterDevice printer{std::string(build::kPrinterPath)};
   const int status = RunProgram(terminal, files, printer);
   terminal.Restore();
   return status;
