@@ -1,9 +1,11 @@
 # The two everyday commands; CMake does the work.
 BUILD ?= build
 RELEASE ?= build-release
+ASAN ?= build-asan
+FUZZ ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build clean
+.PHONY: run test build clean sanitize fuzz
 
 run:
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQUORVALE_TESTS=OFF >/dev/null
@@ -16,6 +18,39 @@ build:
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory sanitize
+	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz; \
+	else echo "clang++ not found: fuzz targets skipped"; fi
+
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer. Any report fails the
+# run: a sanitizer aborts its process, and a report from a program a test started is caught in
+# the log. The real-terminal tests are left to the normal run.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+sanitize:
+	cmake -S . -B $(ASAN) -DQUORVALE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '^Terminal|Tmux'
+	@! grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' $(ASAN)/Testing/Temporary/LastTest.log
+
+# The libFuzzer targets, built with clang, each run for FUZZ_SECONDS from the seeds in
+# fuzz/corpus/<target>/ (copied, so what a run adds stays in the build directory). A crash,
+# a failed check or a hang fails the run; the input that did it lands in $(FUZZ)/artifacts/.
+FUZZ_TARGETS = key_decoder_fuzz line_editor_fuzz
+FUZZ_SECONDS ?= 5
+
+fuzz:
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVALE_FUZZ=ON -DQUORVALE_TESTS=OFF
+	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  rm -rf $(FUZZ)/corpus/$$t; mkdir -p $(FUZZ)/corpus/$$t $(FUZZ)/artifacts; \
+	  cp fuzz/corpus/$$t/* $(FUZZ)/corpus/$$t/; \
+	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  ./$(FUZZ)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ)/artifacts/$$t- $(FUZZ)/corpus/$$t \
+	    >$(FUZZ)/$$t.log 2>&1 || { tail -n 60 $(FUZZ)/$$t.log; exit 1; }; \
+	  grep -E '^stat::number_of_executed_units' $(FUZZ)/$$t.log; \
+	done
 
 clean:
-	rm -rf $(BUILD) $(RELEASE)
+	rm -rf $(BUILD) $(RELEASE) $(ASAN) $(FUZZ)
