@@ -59,6 +59,14 @@ LineEditor::Result LineEditor::Run() {
     if (!waiting && interactive) PlaceGroup();
     SetShape(true);
     if (!waiting) show_();
+    // The terminal can wake the wait without a key (a resize, a continue after a stop): show
+    // the screen again then, whole when the terminal asks for it, and go on waiting.
+    if (interactive) {
+      while (!keyboard_.Waiting() && !keyboard_.ended()) {
+        keyboard_.SleepUntilInput();
+        show_();
+      }
+    }
     std::optional<Keystroke> k = keyboard_.Next();
     SetShape(false);
     if (!k) {
@@ -66,6 +74,9 @@ LineEditor::Result LineEditor::Run() {
       RewriteRest();
       return {Outcome::InputEnded, text_};
     }
+    // A line feed from a file or pipe (the second half of a CR LF line end) is no key at all:
+    // unlike Ctrl-J typed on the keyboard it leaves insert mode and the typed group alone.
+    if (!interactive && k->kind == Keystroke::Kind::Character && k->code == 10) continue;
     const Action action = Classify(*k);
     if (action == Action::Text) {
       if (group_.size() == kGroupSize) PlaceGroup();

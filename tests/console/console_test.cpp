@@ -284,6 +284,7 @@ TEST(ConsolePipedInput, BytesAreKeys) {
   const Case cases[] = {
       {"abc\r", "abc"},
       {"ab\ncd\r", "abcd"},               // line feeds are ignored
+      {"bc\x0b\x12\nXY\r", "XYbc"},       // even by insert mode, which Ctrl-J would end
       {"abc\bd\r", "abd"},                // 8 is Backspace
       {"abc\x1bxy\r", "xy"},              // 27 erases the line
       {std::string("a\0b\r", 4), "ab"},   // NUL is ignored

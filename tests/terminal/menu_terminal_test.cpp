@@ -9,9 +9,6 @@
 namespace quorvale::testing {
 namespace {
 
-#define REQUIRE_TMUX() \
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
 std::string TerminalScreen(const TmuxSession& tmux) { return CellsToFixtureText(ParseCapture(tmux.Capture(true))); }
 
 TEST(TerminalMenus, StartScreenAsShownEqualsTheModelAndTheTerminalComesBackUnchanged) {

@@ -95,4 +95,8 @@ std::string CellsToFixtureText(const std::vector<std::vector<TerminalCell>>& cel
 // Whether tmux can be used here; tests skip themselves where it cannot.
 bool TmuxAvailable();
 
+// The first statement of a real-terminal test.
+#define REQUIRE_TMUX() \
+  if (!::quorvale::testing::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+
 }  // namespace quorvale::testing

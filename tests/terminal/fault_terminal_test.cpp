@@ -1,0 +1,325 @@
+// Faults of the terminal and of the process, in a real terminal: the terminal going away under
+// the program, ending and stopping signals sent from outside, a window smaller than the screen,
+// and Ctrl-C in a field. Each ends with the terminal as the program found it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "terminal/terminal_test_support.h"
+
+namespace quorvale::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The state letter of /proc/<pid>/stat; '\0' once the process is gone.
+char ProcessState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return '\0';
+  const auto close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? '\0' : line[close + 2];
+}
+
+// Gone, or a zombie that nobody has reaped yet: either way it runs no more.
+bool Ended(pid_t pid) {
+  const char state = ProcessState(pid);
+  return state == '\0' || state == 'Z' || state == 'X';
+}
+
+// The settings of the pane's terminal as `stty` prints them, read from outside the pane.
+std::string PaneStty(const TmuxSession& tmux, const std::string& option = "-g") {
+  return RunArgv({"sh", "-c", "stty " + option + " < " + ShellQuoted(tmux.Format("#{pane_tty}"))}).out;
+}
+
+// Writes to the pane's terminal as another program on it would.
+bool WriteToPane(const TmuxSession& tmux, const std::string& bytes) {
+  const int fd = ::open(tmux.Format("#{pane_tty}").c_str(), O_WRONLY | O_NOCTTY);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ::close(fd);
+  return written;
+}
+
+bool HasWord(const std::string& text, const std::string& word) {
+  std::istringstream words(text);
+  std::string w;
+  while (words >> w)
+    if (w == word) return true;
+  return false;
+}
+
+// The top left rows x columns of a screen in fixture form: what a terminal that small shows.
+std::string CropFixtureText(const std::string& fixture, int rows, int columns) {
+  std::istringstream lines(fixture);
+  std::string line, out;
+  int row = 0;
+  while (std::getline(lines, line)) {
+    if (line == "text" || line == "foreground" || line == "background") {
+      out += line + "\n";
+      row = 0;
+      continue;
+    }
+    if (row++ >= rows) continue;
+    std::size_t end = 0;
+    for (int c = 0; c < columns && end < line.size(); ++c) {
+      const unsigned char b = static_cast<unsigned char>(line[end]);
+      end += b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : 2;
+    }
+    out += line.substr(0, end) + "\n";
+  }
+  return out;
+}
+
+// Where the program waits when the fault comes: on the menus of the start screen, or in the
+// first field of the applicant form (Enter on " Begin   ").
+enum class Waits { OnTheMenus, InAField };
+
+// Brings the program to its wait and returns the screen it shows there, in fixture form.
+std::string BringTo(Waits where, const ProgramInTmux& p) {
+  if (!p.StartScreenShown()) return {};
+  if (where == Waits::OnTheMenus) return ReadFileBytes(FixturePath("start_screen.txt"));
+  p.tmux.Keys({"Enter"});
+  if (!ExpectShownFixture(p.tmux, "form_drawn.txt")) return {};
+  return ReadFileBytes(FixturePath("form_drawn.txt"));
+}
+
+void PrintTo(Waits where, std::ostream* os) { *os << (where == Waits::OnTheMenus ? "Menus" : "Field"); }
+
+// Where the terminal shows the cursor while the program waits: hidden on the menus, on the
+// first bar (row 7, column 34) in the form.
+std::string CursorWhileWaiting(Waits where) { return where == Waits::OnTheMenus ? "0" : "1 33 6"; }
+std::string CursorNow(Waits where, const TmuxSession& tmux) {
+  return tmux.Format(where == Waits::OnTheMenus ? "#{cursor_flag}" : "#{cursor_flag} #{cursor_x} #{cursor_y}");
+}
+
+// After a break, "Hit any key to return to system" waits for a key. Keys during the short
+// pause before the wait are thrown away, so one is pressed until the program has ended.
+bool AnyKeyEndsTheBreak(const ProgramInTmux& p) {
+  if (!p.tmux.WaitForText("Hit any key to return to system")) return false;
+  return TmuxSession::WaitUntil(
+      [&] {
+        p.tmux.Keys({"Space"});
+        return WaitForProgramStatus(p.dir.path(), 100ms) >= 0;
+      },
+      3s);
+}
+
+// --- The terminal goes away ----------------------------------------------------------------
+
+struct GoneCase {
+  const char* name;
+  Waits where;
+  std::vector<std::string> kill;  // the tmux command that takes the terminal away
+  // With hang-ups ignored (as under nohup) the program is not killed by SIGHUP and has to
+  // notice the dead terminal from what reading and writing it return.
+  bool hangUpIgnored;
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalFaultGone : public ::testing::TestWithParam<GoneCase> {};
+
+TEST_P(TerminalFaultGone, TheProgramEndsWithinASecondWithoutSpinning) {
+  REQUIRE_TMUX();
+  const GoneCase& c = GetParam();
+  ProgramInTmux p(c.hangUpIgnored ? "trap '' HUP;" : "");
+  ASSERT_FALSE(BringTo(c.where, p).empty());
+  const pid_t pid = p.tmux.ChildNamed("quorvale");
+  ASSERT_GT(pid, 0);
+  const long ticksBefore = CpuTicks(pid);
+  ASSERT_GE(ticksBefore, 0);
+
+  const auto killedAt = std::chrono::steady_clock::now();
+  p.tmux.Tmux(c.kill);
+  long ticksLast = ticksBefore;
+  const bool ended = TmuxSession::WaitUntil(
+      [&] {
+        const long ticks = CpuTicks(pid);
+        if (ticks >= 0) ticksLast = ticks;
+        return Ended(pid);
+      },
+      3s);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killedAt);
+  if (!ended) ::kill(pid, SIGKILL);
+  ASSERT_TRUE(ended) << "still running 3 s after the terminal went away";
+  EXPECT_LT(took.count(), 1000) << "ms from the terminal going away to the end of the program";
+  // A spinning program would use about one tick per 10 ms until it ends.
+  EXPECT_LT(ticksLast - ticksBefore, 10) << "clock ticks used after the terminal went away";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerminalFaultGone,
+    ::testing::Values(GoneCase{"MenusPaneKilled", Waits::OnTheMenus, {"kill-pane"}, false},
+                      GoneCase{"MenusWindowKilled", Waits::OnTheMenus, {"kill-window"}, false},
+                      GoneCase{"MenusServerKilled", Waits::OnTheMenus, {"kill-server"}, false},
+                      GoneCase{"MenusPaneKilledHangUpIgnored", Waits::OnTheMenus, {"kill-pane"}, true},
+                      GoneCase{"FieldPaneKilled", Waits::InAField, {"kill-pane"}, false},
+                      GoneCase{"FieldServerKilled", Waits::InAField, {"kill-server"}, false},
+                      GoneCase{"FieldPaneKilledHangUpIgnored", Waits::InAField, {"kill-pane"}, true}),
+    [](const ::testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
+
+// --- Ending signals from outside -----------------------------------------------------------
+
+struct SignalCase {
+  const char* name;
+  Waits where;
+  int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalFaultSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(TerminalFaultSignal, TheTerminalIsRestoredAndTheCursorShown) {
+  REQUIRE_TMUX();
+  const SignalCase& c = GetParam();
+  ProgramInTmux p("ulimit -c 0;");  // no core file from SIGQUIT
+  ASSERT_FALSE(BringTo(c.where, p).empty());
+  const std::string before = ReadFileBytes(p.dir.path() / "stty.before");
+  ASSERT_FALSE(before.empty());
+  ASSERT_NE(PaneStty(p.tmux), before) << "the program has the terminal in raw mode";
+  const pid_t pid = p.tmux.ChildNamed("quorvale");
+  ASSERT_GT(pid, 0);
+
+  ASSERT_EQ(::kill(pid, c.signal), 0);
+  EXPECT_EQ(WaitForProgramStatus(p.dir.path()), 128 + c.signal) << "ended by the signal itself";
+  EXPECT_EQ(ReadFileBytes(p.dir.path() / "stty.after"), before);
+  // Read while the shell lingers behind the program, before anything else draws.
+  EXPECT_EQ(p.tmux.Format("#{cursor_flag}"), "1") << "the cursor is shown again";
+  EXPECT_NE(p.tmux.Capture().find(c.where == Waits::OnTheMenus ? "Application Creator" : "FIRST name:"),
+            std::string::npos)
+      << "the last screen stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminalFaultSignal,
+                         ::testing::Values(SignalCase{"MenusTerm", Waits::OnTheMenus, SIGTERM},
+                                           SignalCase{"MenusHangUp", Waits::OnTheMenus, SIGHUP},
+                                           SignalCase{"MenusQuit", Waits::OnTheMenus, SIGQUIT},
+                                           SignalCase{"FieldTerm", Waits::InAField, SIGTERM},
+                                           SignalCase{"FieldHangUp", Waits::InAField, SIGHUP}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// --- A stop from outside and the continue after it ----------------------------------------
+
+class TerminalFaultStop : public ::testing::TestWithParam<Waits> {};
+
+TEST_P(TerminalFaultStop, TheShellGetsTheTerminalBackAndTheProgramRepaintsWholeOnContinue) {
+  REQUIRE_TMUX();
+  const Waits where = GetParam();
+  ProgramInTmux p;
+  const std::string screen = BringTo(where, p);
+  ASSERT_FALSE(screen.empty());
+  const std::string before = ReadFileBytes(p.dir.path() / "stty.before");
+  ASSERT_FALSE(before.empty());
+  const pid_t pid = p.tmux.ChildNamed("quorvale");
+  ASSERT_GT(pid, 0);
+  // Whatever happens below, the program is not left stopped behind the test.
+  struct Continue {
+    pid_t pid;
+    ~Continue() { ::kill(pid, SIGCONT); }
+  } const continueAtEnd{pid};
+
+  ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] { return ProcessState(pid) == 'T'; })) << "the process stops";
+  EXPECT_EQ(PaneStty(p.tmux), before) << "the terminal's settings are back while it is stopped";
+  EXPECT_EQ(p.tmux.Format("#{cursor_flag}"), "1") << "the cursor is shown while it is stopped";
+
+  // Another program writes over the screen meanwhile.
+  ASSERT_TRUE(WriteToPane(p.tmux, "\x1b[0m\x1b[H\x1b[2Jwritten while the program was stopped\r\n"));
+  ASSERT_TRUE(p.tmux.WaitForText("written while the program was stopped"));
+
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  EXPECT_TRUE(TmuxSession::WaitUntil([&] {
+    const std::string settings = PaneStty(p.tmux, "-a");
+    return HasWord(settings, "-icanon") && HasWord(settings, "-echo");
+  })) << "raw mode is back";
+  ExpectShown(p.tmux, screen, "the whole screen again");
+  EXPECT_EQ(CursorNow(where, p.tmux), CursorWhileWaiting(where));
+
+  // And it goes on taking keys, up to its end: Exit on the menus, a break in the field.
+  if (where == Waits::OnTheMenus) {
+    p.tmux.Keys({"Left", "Enter"});
+  } else {
+    p.tmux.Literal("Ann");
+    EXPECT_TRUE(p.tmux.WaitForText("Ann\u2591"));
+    p.tmux.Keys({"C-c"});
+    EXPECT_TRUE(AnyKeyEndsTheBreak(p));
+  }
+  EXPECT_EQ(WaitForProgramStatus(p.dir.path()), 0);
+  EXPECT_EQ(ReadFileBytes(p.dir.path() / "stty.after"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminalFaultStop, ::testing::Values(Waits::OnTheMenus, Waits::InAField),
+                         [](const ::testing::TestParamInfo<Waits>& info) {
+                           return std::string(info.param == Waits::OnTheMenus ? "Menus" : "Field");
+                         });
+
+// --- A window smaller than the screen -----------------------------------------------------
+
+class TerminalFaultResize : public ::testing::TestWithParam<Waits> {};
+
+TEST_P(TerminalFaultResize, ASmallWindowShowsTheTopLeftAndGrowingBackShowsTheWholeScreen) {
+  REQUIRE_TMUX();
+  const Waits where = GetParam();
+  ProgramInTmux p;
+  const std::string screen = BringTo(where, p);
+  ASSERT_FALSE(screen.empty());
+  const pid_t pid = p.tmux.ChildNamed("quorvale");
+  ASSERT_GT(pid, 0);
+
+  p.tmux.Resize(40, 10);
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] { return p.tmux.Format("#{pane_width}x#{pane_height}") == "40x10"; }));
+  const std::string topLeft = CropFixtureText(screen, 10, 40);
+  std::string shown;
+  EXPECT_TRUE(TmuxSession::WaitUntil(
+      [&] { return (shown = CellsToFixtureText(ParseCapture(p.tmux.Capture(true), 40), 10, 40)) == topLeft; }))
+      << "the top left 40 x 10 of the screen:\n"
+      << ScreenDifferences(topLeft, shown);
+  EXPECT_FALSE(Ended(pid)) << "a small window does not end the program";
+
+  p.tmux.Resize(80, 25);
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] { return p.tmux.Format("#{pane_width}x#{pane_height}") == "80x25"; }));
+  ExpectShown(p.tmux, screen, "the whole screen again");
+  EXPECT_EQ(CursorNow(where, p.tmux), CursorWhileWaiting(where));
+  EXPECT_FALSE(Ended(pid));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminalFaultResize, ::testing::Values(Waits::OnTheMenus, Waits::InAField),
+                         [](const ::testing::TestParamInfo<Waits>& info) {
+                           return std::string(info.param == Waits::OnTheMenus ? "Menus" : "Field");
+                         });
+
+// --- Ctrl-C in a field --------------------------------------------------------------------
+
+TEST(TerminalFaultBreak, CtrlCInAFieldShowsBreakWaitsForAKeyAndEndsWithStatusZero) {
+  REQUIRE_TMUX();
+  ProgramInTmux p;
+  ASSERT_FALSE(BringTo(Waits::InAField, p).empty());
+  const std::string before = ReadFileBytes(p.dir.path() / "stty.before");
+  ASSERT_FALSE(before.empty());
+
+  p.tmux.Literal("Ann");
+  ASSERT_TRUE(p.tmux.WaitForText("Ann\u2591"));
+  p.tmux.Keys({"C-c"});
+  ASSERT_TRUE(p.tmux.WaitForText("Hit any key to return to system"));
+  EXPECT_EQ(ShownText(p.tmux, 7, 34, 10), "Ann*Break*") << "behind the text typed";
+  EXPECT_EQ(ShownText(p.tmux, 8, 1, 31), "Hit any key to return to system") << "on the next row";
+  EXPECT_FALSE(std::ifstream(p.dir.path() / "status")) << "the program waits for a key";
+
+  ASSERT_TRUE(AnyKeyEndsTheBreak(p)) << "a key ends the program";
+  EXPECT_EQ(WaitForProgramStatus(p.dir.path()), 0);
+  EXPECT_EQ(ReadFileBytes(p.dir.path() / "stty.after"), before);
+  EXPECT_EQ(p.tmux.Format("#{cursor_flag}"), "1") << "the cursor is shown again";
+  EXPECT_EQ(ShownText(p.tmux, 7, 34, 10), "Ann*Break*") << "the last screen stays";
+}
+
+}  // namespace
+}  // namespace quorvale::testing

@@ -1,0 +1,119 @@
+// What the real-terminal tests share: the program started in tmux in a fresh directory, the
+// pane's screen in fixture form, waits for a whole expected screen, the same keys run through
+// the in-process model for comparison, and the CPU time the program has used.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+#include "support/program_harness.h"
+#include "support/screen_fixture.h"
+#include "support/temp_dir.h"
+#include "terminal/tmux_session.h"
+
+namespace quorvale::testing {
+
+inline std::string ShownScreen(const TmuxSession& tmux) { return CellsToFixtureText(ParseCapture(tmux.Capture(true))); }
+
+// `length` cells of the pane's row `row` from column `column` (both from 1), as text.
+inline std::string ShownText(const TmuxSession& tmux, int row, int column, int length) {
+  const auto cells = ParseCapture(tmux.Capture(true));
+  std::string out;
+  if (row < 1 || row > static_cast<int>(cells.size())) return out;
+  const auto& cellsOfRow = cells[static_cast<std::size_t>(row - 1)];
+  for (int c = column; c < column + length && c <= static_cast<int>(cellsOfRow.size()); ++c)
+    out += cellsOfRow[static_cast<std::size_t>(c - 1)].glyph;
+  return out;
+}
+
+// The rows where two screens in fixture form differ, named by part (text, foreground,
+// background) and row, the first few of them.
+inline std::string ScreenDifferences(const std::string& expected, const std::string& actual) {
+  std::istringstream e(expected), a(actual);
+  std::string el, al, part;
+  int row = 0, shown = 0;
+  std::ostringstream out;
+  while (std::getline(e, el) && std::getline(a, al) && shown < 6) {
+    if (el == "text" || el == "foreground" || el == "background") {
+      part = el;
+      row = 0;
+      continue;
+    }
+    ++row;
+    if (el != al) {
+      out << part << " row " << row << "\n  expected: " << el << "\n  shown:    " << al << "\n";
+      ++shown;
+    }
+  }
+  return out.str();
+}
+
+// Waits until the pane shows `expected` (in fixture form); reports where it differs when it
+// never does. Comparing whole screens, not a text on them, also waits out a frame in flight.
+inline bool ExpectShown(const TmuxSession& tmux, const std::string& expected, const std::string& what) {
+  std::string shown;
+  const bool same = TmuxSession::WaitUntil([&] { return (shown = ShownScreen(tmux)) == expected; });
+  if (!same) ADD_FAILURE() << "the terminal does not show " << what << ":\n" << ScreenDifferences(expected, shown);
+  return same;
+}
+
+inline bool ExpectShownFixture(const TmuxSession& tmux, const std::string& fixture) {
+  const std::string expected = ReadFileBytes(FixturePath(fixture));
+  if (expected.empty()) {
+    ADD_FAILURE() << "fixture " << fixture << " is missing";
+    return false;
+  }
+  return ExpectShown(tmux, expected, fixture);
+}
+
+// Waits until the tmux format (for example "#{cursor_x} #{cursor_y}") reads `expected`; the
+// cursor is placed at the end of a frame, a moment after its cells may already show.
+inline void ExpectFormat(const TmuxSession& tmux, const std::string& format, const std::string& expected,
+                         const std::string& what) {
+  std::string value;
+  if (!TmuxSession::WaitUntil([&] { return (value = tmux.Format(format)) == expected; }, std::chrono::seconds(2)))
+    ADD_FAILURE() << what << ": " << format << " is \"" << value << "\", not \"" << expected << "\"";
+}
+
+// The model's screen after the same keys, run in-process until they run out.
+inline std::string ModelScreenAfter(std::initializer_list<Keystroke> keys) {
+  ProgramHarness h;
+  h.Keys(keys);
+  h.Run();
+  return ScreenToFixtureText(h.screen());
+}
+
+// The built program in a pane of its own, in a fresh working directory.
+struct ProgramInTmux {
+  explicit ProgramInTmux(const std::string& input = "") : tmux(ProgramCommand(dir.path(), input), dir.path()) {}
+
+  // Waits for the start screen, drawn whole.
+  bool StartScreenShown() const { return ExpectShownFixture(tmux, "start_screen.txt"); }
+
+  ScopedWorkDir dir;  // first, so that the pane is gone before the directory is removed
+  TmuxSession tmux;
+};
+
+// Clock ticks of processor time (user and system) that the process has used; -1 when it
+// cannot be read.
+inline long CpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return -1;
+  // pid (comm) state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(line.substr(close + 2));
+  std::string field;
+  for (int i = 0; i < 11; ++i) rest >> field;
+  long utime = -1, stime = -1;
+  rest >> utime >> stime;
+  return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+}  // namespace quorvale::testing
