@@ -111,7 +111,13 @@ void Console::EndRun(bool onError, int exitStatus) {
     Show();
     PauseSwallowingKeys(kHitAnyKeyPauseMs);
     keyboard_.Clear();
-    keyboard_.Next();  // any keystroke at all; none comes once the input has ended
+    // Any keystroke at all; none comes once the input has ended. A resize or a continue
+    // meanwhile gets the screen shown again.
+    while (!keyboard_.Waiting() && !keyboard_.ended()) {
+      keyboard_.SleepUntilInput();
+      Show();
+    }
+    keyboard_.Next();
     screen_.RawLineEnd();
   }
   if (screen_.functionKeyLine()) screen_.SetFunctionKeyLine(false);
