@@ -8,7 +8,10 @@ namespace {
 
 // A frame row: left glyph, count fill glyphs, right glyph.
 std::string FrameRow(char left, char fill, int count, char right) {
-  return std::string(1, left) + std::string(static_cast<std::size_t>(count), fill) + std::string(1, right);
+  std::string row(1, left);
+  row.append(static_cast<std::size_t>(count), fill);
+  row += right;
+  return row;
 }
 
 void PutAt(Console& console, int row, int column, std::string_view text) {

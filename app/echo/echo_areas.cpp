@@ -81,7 +81,10 @@ std::span<const EchoArea> EchoAreaTable() { return kEchoAreas; }
 std::vector<std::string> EchoListingLines() {
   std::vector<std::string> lines;
   for (const EchoArea& area : kEchoAreas) {
-    lines.push_back(" " + Padded(area.tag, kTagLineWidth) + std::string(area.listingText[0]));
+    std::string first = " ";
+    first += Padded(area.tag, kTagLineWidth);
+    first += area.listingText[0];
+    lines.push_back(std::move(first));
     for (std::size_t i = 1; i < area.listingTextCount(); ++i)
       lines.push_back(std::string(1 + kTagLineWidth, ' ') + std::string(area.listingText[i]));
   }
@@ -89,7 +92,10 @@ std::vector<std::string> EchoListingLines() {
 }
 
 std::string EchoScreenLine(const EchoArea& area) {
-  return " " + Padded(area.tag, kScreenTagWidth) + std::string(area.screenText);
+  std::string line = " ";
+  line += Padded(area.tag, kScreenTagWidth);
+  line += area.screenText;
+  return line;
 }
 
 }  // namespace quorvale

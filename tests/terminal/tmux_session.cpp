@@ -85,12 +85,15 @@ TmuxSession::TmuxSession(const std::string& command, const fs::path& directory, 
   Tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "-c", directory.string(),
         command},
        false);
+  socketPath_ = Trimmed(Tmux({"display-message", "-p", "#{socket_path}"}).out);
 }
 
 TmuxSession::~TmuxSession() {
   KillServer();
   std::error_code ec;
   fs::remove(config_, ec);
+  // The server leaves its socket behind.
+  if (!socketPath_.empty()) fs::remove(socketPath_, ec);
 }
 
 CommandOutput TmuxSession::Tmux(std::vector<std::string> args, bool collect) const {

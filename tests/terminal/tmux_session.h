@@ -66,6 +66,7 @@ class TmuxSession {
 
  private:
   std::string socket_;
+  std::string socketPath_;
   std::filesystem::path config_;
 };
 
