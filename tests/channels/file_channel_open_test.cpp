@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -139,6 +141,36 @@ TEST(FileChannelOpen, ANewFileGetsOrdinaryPermissions) {
   umask(old);
   EXPECT_EQ(fs::status("PERM.APP").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+// A read-only file, and a read-only directory to create a file in, on a real disk. Root walks
+// past mode bits, so as root the opening is done by a child that has given up root.
+TEST(FileChannelOpen, ReadOnlyFilesAndDirectoriesGiveAccessErrorAndStayUnchanged) {
+  ScopedWorkDir dir;
+  { std::ofstream("LOCKED.APP", std::ios::binary) << "old contents\r\n"; }
+  fs::create_directory("RO");
+  chmod("LOCKED.APP", 0444);
+  chmod("RO", 0555);
+  chmod(dir.path().c_str(), 0755);
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    PosixFileSystem disk;
+    FileChannel channel(disk);
+    const bool file = OpenCode(channel, "locked.app") == code::kPathFileAccessError && !channel.isOpen();
+    const bool directory = OpenCode(channel, "ro\\new.app") == code::kPathFileAccessError && !channel.isOpen();
+    _exit((file ? 0 : 4) | (directory ? 0 : 8));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "read-only file";
+  EXPECT_EQ(WEXITSTATUS(status) & 8, 0) << "read-only directory";
+  EXPECT_EQ(testing::ReadFileBytes("LOCKED.APP"), "old contents\r\n");
+  EXPECT_TRUE(fs::is_empty("RO"));
 }
 
 // Conditions a test cannot make a real disk show (root ignores mode bits), through a file

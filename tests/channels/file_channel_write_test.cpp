@@ -46,10 +46,19 @@ TEST(FileChannelWrite, LinesEndInCarriageReturnAndLineFeedAndNothingFollows) {
   channel.Open("lines.app");
   channel.PutLine("a");
   channel.PutLine("");
+  channel.PutLine("b");
+  channel.Close();
+  EXPECT_EQ(ReadFileBytes("LINES.APP"), std::string("a\r\n\r\nb\r\n", 8));
+
+  // PutText pieces and a closing PutLine make the same line.
+  channel.Open("lines.app");
+  channel.PutText("a");
+  channel.PutLine("");
+  channel.PutLine("");
   channel.PutText("b");
   channel.PutLine("");
   channel.Close();
-  EXPECT_EQ(ReadFileBytes("LINES.APP"), "a\r\n\r\nb\r\n");
+  EXPECT_EQ(ReadFileBytes("LINES.APP"), std::string("a\r\n\r\nb\r\n", 8));
 }
 
 TEST(FileChannelWrite, EveryByteGoesOutAsItIsAndLongLinesStayWhole) {

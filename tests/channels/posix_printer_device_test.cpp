@@ -85,6 +85,22 @@ TEST(PosixPrinterDevice, StandInsThatFailGiveThePrinterCodes) {
   EXPECT_FALSE(fs::exists(dir.path() / "missing")) << "a missing printer must not become a file";
 }
 
+// A printer that is not there gives 68 and stays unconnected, so each line looks for it again:
+// once it is there, the next line reaches it.
+TEST(PosixPrinterDevice, AMissingPrinterIsLookedForAgainByEveryLine) {
+  ScopedWorkDir dir;
+  PosixPrinterDevice device((dir.path() / "lp").string(), 200ms);
+  ListingChannel channel(device);
+  EXPECT_EQ(PrintCode(channel, "one"), code::kDeviceUnavailable);
+  EXPECT_EQ(PrintCode(channel, "two"), code::kDeviceUnavailable);
+  EXPECT_FALSE(channel.connected());
+  { std::ofstream("lp"); }
+  EXPECT_EQ(PrintCode(channel, "three"), 0);
+  EXPECT_TRUE(channel.connected());
+  channel.Disconnect();
+  EXPECT_EQ(ReadFileBytes("lp"), "three\r\n");
+}
+
 TEST(PosixPrinterDevice, AStandInThatNeverTakesMoreIsGivenUpAtTheDeadline) {
   ScopedWorkDir dir;
   ASSERT_EQ(mkfifo("stalled", 0600), 0);

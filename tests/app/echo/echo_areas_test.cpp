@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "build_settings.h"
+
 namespace quorvale {
 namespace {
 
@@ -14,10 +16,11 @@ bool IsWord(std::string_view word) {
   return std::all_of(word.begin(), word.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
-// "77_", then upper-case words joined by "_" or "&".
+// The hub's zone (77 unless built otherwise), "_", then upper-case words joined by "_" or "&".
 bool IsTag(std::string_view tag) {
-  if (!tag.starts_with("77_")) return false;
-  std::string_view rest = tag.substr(3);
+  const std::string prefix = std::string(build::kHubZone) + "_";
+  if (!tag.starts_with(prefix)) return false;
+  std::string_view rest = tag.substr(prefix.size());
   for (;;) {
     std::size_t joint = rest.find_first_of("_&");
     if (!IsWord(rest.substr(0, joint))) return false;

@@ -1,5 +1,6 @@
 // What the echo tests share: the screen the Echos actions start from, a terminal that lets a
-// test look at the screen each time the program waits for a key, and byte fixtures.
+// test look at the screen each time the program waits for a key, the start screen to come back
+// to, and byte fixtures.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "app/screen_pieces.h"
 #include "console/console.h"
 #include "support/fake_terminal.h"
+#include "support/program_harness.h"
 #include "support/screen_fixture.h"
 
 namespace quorvale::testing {
@@ -42,6 +44,21 @@ class WatchedTerminal : public FakeTerminal {
     return FakeTerminal::WaitForInput(timeoutMs);
   }
 };
+
+// Whether the screen shows the start screen: its text and colours, leaving out the invisible
+// foreground of blanks (they keep whatever colour was current when the screen was cleared).
+inline bool LooksLikeTheStartScreen(const Screen& actual) {
+  ProgramHarness start;
+  start.Run();
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& a = actual.cell(r, c);
+      const Cell& e = start.screen().cell(r, c);
+      if (a.ch != e.ch || a.color.bg != e.color.bg || (e.ch != ' ' && a.color.fg != e.color.fg)) return false;
+    }
+  }
+  return true;
+}
 
 inline std::string CellText(const Screen& screen, int row, int column, int length) {
   std::string out;
