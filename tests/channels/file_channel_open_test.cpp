@@ -14,6 +14,7 @@
 #include "channels/file_channel.h"
 #include "channels/posix_file_system.h"
 #include "channels/scripted_file_system.h"
+#include "support/failure_code.h"
 #include "support/temp_dir.h"
 
 namespace quorvale {
@@ -25,12 +26,7 @@ namespace fs = std::filesystem;
 
 // The code Open raised, or 0 when it opened the channel.
 ErrorCode OpenCode(FileChannel& channel, const std::string& name) {
-  try {
-    channel.Open(name);
-    return 0;
-  } catch (const Failure& f) {
-    return f.code();
-  }
+  return testing::CodeOf([&] { channel.Open(name); });
 }
 
 // Every name below the working directory, directories ending in "/".

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "channels/error_code.h"
+#include "support/failure_code.h"
 #include "support/fake_printer.h"
 
 namespace quorvale {
@@ -14,12 +15,7 @@ namespace {
 using testing::FakePrinter;
 
 ErrorCode PrintCode(ListingChannel& channel, const std::string& text) {
-  try {
-    channel.PutLine(text);
-    return 0;
-  } catch (const Failure& f) {
-    return f.code();
-  }
+  return testing::CodeOf([&] { channel.PutLine(text); });
 }
 
 // Takes `count` bytes, then answers every further byte with `result`.

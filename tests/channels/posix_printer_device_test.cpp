@@ -14,6 +14,7 @@
 
 #include "channels/error_code.h"
 #include "channels/listing_channel.h"
+#include "support/failure_code.h"
 #include "support/temp_dir.h"
 
 namespace quorvale {
@@ -25,12 +26,7 @@ using testing::ScopedWorkDir;
 namespace fs = std::filesystem;
 
 ErrorCode PrintCode(ListingChannel& channel, const std::string& text) {
-  try {
-    channel.PutLine(text);
-    return 0;
-  } catch (const Failure& f) {
-    return f.code();
-  }
+  return testing::CodeOf([&] { channel.PutLine(text); });
 }
 
 // Writing to a pipe without a reader raises SIGPIPE; the program ignores it, and so do these tests.

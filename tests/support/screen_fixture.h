@@ -39,20 +39,29 @@ inline std::string ScreenToFixtureText(const Screen& screen) {
 
 inline std::string FixturePath(const std::string& name) { return std::string(QUORVALE_FIXTURES) + "/" + name; }
 
-// Compares a screen in fixture form with tests/fixtures/<name>; reports the first differing rows.
-inline void ExpectFixtureText(const std::string& actual, const std::string& name) {
+// Reads tests/fixtures/<name> into `expected`. A missing fixture is written from `actual`
+// instead (and the test fails, to have it checked); QUORVALE_UPDATE_FIXTURES=1 rewrites it.
+// Returns whether there is a fixture to compare with.
+inline bool LoadFixture(const std::string& actual, const std::string& name, std::string& expected) {
   const std::string path = FixturePath(name);
   std::ifstream in(path, std::ios::binary);
   const char* update = std::getenv("QUORVALE_UPDATE_FIXTURES");
   if (!in || (update && std::string(update) == "1")) {
     std::ofstream(path, std::ios::binary) << actual;
     if (!in) ADD_FAILURE() << "fixture " << name << " was missing and has been written; check it and run again";
-    return;
+    return false;
   }
-  std::stringstream expected;
-  expected << in.rdbuf();
-  if (expected.str() == actual) return;
-  std::istringstream e(expected.str()), a(actual);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  expected = contents.str();
+  return true;
+}
+
+// Compares a screen in fixture form with tests/fixtures/<name>; reports the first differing rows.
+inline void ExpectFixtureText(const std::string& actual, const std::string& name) {
+  std::string expected;
+  if (!LoadFixture(actual, name, expected) || expected == actual) return;
+  std::istringstream e(expected), a(actual);
   std::string el, al;
   int line = 0, shown = 0;
   std::ostringstream diff;

@@ -69,18 +69,9 @@ inline std::string CellText(const Screen& screen, int row, int column, int lengt
 // Compares bytes with tests/fixtures/<name>, which is written when missing (check it by eye,
 // then keep it); reports the first line that differs.
 inline void ExpectBytesMatchFixture(const std::string& actual, const std::string& name) {
-  const std::string path = FixturePath(name);
-  std::ifstream in(path, std::ios::binary);
-  const char* update = std::getenv("QUORVALE_UPDATE_FIXTURES");
-  if (!in || (update && std::string(update) == "1")) {
-    std::ofstream(path, std::ios::binary) << actual;
-    if (!in) ADD_FAILURE() << "fixture " << name << " was missing and has been written; check it and run again";
-    return;
-  }
-  std::stringstream expected;
-  expected << in.rdbuf();
-  if (expected.str() == actual) return;
-  std::istringstream e(expected.str()), a(actual);
+  std::string expected;
+  if (!LoadFixture(actual, name, expected) || expected == actual) return;
+  std::istringstream e(expected), a(actual);
   std::string el, al;
   int line = 0;
   for (;;) {
@@ -94,7 +85,7 @@ inline void ExpectBytesMatchFixture(const std::string& actual, const std::string
       return;
     }
   }
-  ADD_FAILURE() << "bytes differ from fixture " << name << " (" << expected.str().size() << " bytes expected, "
+  ADD_FAILURE() << "bytes differ from fixture " << name << " (" << expected.size() << " bytes expected, "
                 << actual.size() << " written)";
 }
 
