@@ -1,0 +1,70 @@
+// The soak's file system: the real one in the current directory, with two additions. It
+// keeps every name the program asks for, as the system would receive it. And it refuses,
+// without touching the disk, every name with a directory part: the program writes only in
+// its current directory, so such a name is a fault; it is recorded for the test to fail on,
+// and random names must not reach the root of the machine that runs the tests. Failures can
+// be switched on for a run.
+#pragma once
+#include <cerrno>
+#include <set>
+#include <string>
+
+#include "channels/posix_file_system.h"
+#include "console/cp437.h"
+
+namespace quorvale::testing {
+
+class SoakFileSystem : public FileSystem {
+ public:
+  enum class Fault { None, ShortWrite, WriteRefused, CloseFails, CreateRefused, DiskNotReady };
+  static constexpr int kFaultKinds = 6;
+  Fault fault = Fault::None;
+
+  std::set<std::string> namesAsked;   // as the system receives them (UTF-8)
+  std::set<std::string> outside;      // names that would leave the directory
+  int filesCreated = 0;
+  int filesReplaced = 0;
+  long bytesWritten = 0;
+
+  int OpenExisting(const std::string& path) override {
+    if (!Admit(path)) return -ENOENT;
+    if (fault == Fault::DiskNotReady) return -EIO;
+    int h = real_.OpenExisting(path);
+    if (h >= 0) ++filesReplaced;
+    return h;
+  }
+  int Create(const std::string& path) override {
+    if (!Admit(path)) return -ENOENT;
+    if (fault == Fault::CreateRefused) return -EACCES;
+    int r = real_.Create(path);
+    if (r == 0) ++filesCreated;
+    return r;
+  }
+  int Truncate(int handle) override { return real_.Truncate(handle); }
+  long Write(int handle, const char* bytes, std::size_t count) override {
+    if (fault == Fault::WriteRefused) return -EIO;
+    long r = fault == Fault::ShortWrite && count > 1 ? real_.Write(handle, bytes, count / 2)
+                                                     : real_.Write(handle, bytes, count);
+    if (r > 0) bytesWritten += r;
+    return r;
+  }
+  int Close(int handle) override {
+    int r = real_.Close(handle);
+    return fault == Fault::CloseFails && r == 0 ? -EIO : r;
+  }
+
+ private:
+  // Whether the name stays in the current directory: no separator, and not the directory
+  // itself or its parent.
+  bool Admit(const std::string& path) {
+    const std::string name = Cp437ToUtf8(path);
+    namesAsked.insert(name);
+    const bool leaves = name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos;
+    if (leaves) outside.insert(name);
+    return !leaves;
+  }
+
+  PosixFileSystem real_;
+};
+
+}  // namespace quorvale::testing

@@ -1,0 +1,195 @@
+#include "soak/terminal_picture.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console/cp437.h"
+
+namespace quorvale::testing {
+
+namespace {
+
+constexpr std::size_t kMaxOddities = 8;
+
+// The text palette numbers blue, green and red as bits 1, 2 and 4; terminal colours number
+// red, green and blue as 1, 2 and 4.
+constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int ForegroundCode(const CellColor& c) { return c.fg < 8 ? 30 + kAnsiOf[c.fg] : 90 + kAnsiOf[c.fg & 7]; }
+int BackgroundCode(const CellColor& c) { return 40 + kAnsiOf[c.bg & 7]; }
+
+std::vector<int> Numbers(const std::string& parameters) {
+  std::vector<int> numbers(1, 0);
+  for (char ch : parameters) {
+    if (ch == ';') numbers.push_back(0);
+    else if (ch >= '0' && ch <= '9') numbers.back() = std::min(numbers.back() * 10 + (ch - '0'), 1'000'000);
+  }
+  return numbers;
+}
+
+std::string CodePoint(char32_t ch) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(ch));
+  return ch == TerminalPicture::kUnknown ? "nothing" : text;
+}
+
+}  // namespace
+
+void TerminalPicture::Resize(int columns, int rows) {
+  columns_ = std::max(columns, 0);
+  rows_ = std::max(rows, 0);
+  cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), Glyph{});
+  row_ = std::min(row_, std::max(rows_, 1));
+  column_ = std::min(column_, std::max(columns_, 1));
+  pendingWrap_ = false;
+}
+
+void TerminalPicture::Odd(std::string what) {
+  if (oddities_.size() < kMaxOddities) oddities_.push_back(std::move(what));
+}
+
+void TerminalPicture::Feed(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    switch (state_) {
+      case State::Text:
+        if (utf8Left_ > 0) {
+          if ((b & 0xC0) == 0x80) {
+            utf8_ = (utf8_ << 6) | (b & 0x3F);
+            if (--utf8Left_ == 0) Put(utf8_);
+            continue;
+          }
+          Odd("a UTF-8 character cut short");
+          utf8Left_ = 0;
+        }
+        if (b == 0x1B) state_ = State::Escape;
+        else if (b == 0x07) ++bells_;
+        else if (b < 0x20 || b == 0x7F) Odd("the control byte " + std::to_string(b));
+        else if (b < 0x80) Put(b);
+        else if (b >= 0xC2 && b <= 0xDF) utf8_ = b & 0x1F, utf8Left_ = 1;
+        else if (b >= 0xE0 && b <= 0xEF) utf8_ = b & 0x0F, utf8Left_ = 2;
+        else if (b >= 0xF0 && b <= 0xF4) utf8_ = b & 0x07, utf8Left_ = 3;
+        else Odd("the byte " + std::to_string(b) + ", which is no UTF-8");
+        break;
+      case State::Escape:
+        if (b == '[') {
+          state_ = State::Sequence;
+          parameters_.clear();
+          intermediate_ = 0;
+        } else {
+          Odd("Esc followed by " + std::to_string(b));
+          state_ = State::Text;
+        }
+        break;
+      case State::Sequence:
+        if (b >= 0x30 && b <= 0x3F) parameters_ += static_cast<char>(b);
+        else if (b >= 0x20 && b <= 0x2F) intermediate_ = static_cast<char>(b);
+        else {
+          if (b >= 0x40 && b <= 0x7E) Control(static_cast<char>(b), parameters_, intermediate_);
+          else Odd("a control sequence broken by the byte " + std::to_string(b));
+          state_ = State::Text;
+        }
+        break;
+    }
+  }
+}
+
+void TerminalPicture::Put(char32_t ch) {
+  if (columns_ == 0 || rows_ == 0) {
+    Odd("text for a terminal without cells");
+    return;
+  }
+  if (pendingWrap_) {
+    pendingWrap_ = false;
+    column_ = 1;
+    if (row_ == rows_) Odd("text past the last cell, which scrolls the terminal");
+    else ++row_;
+  }
+  Glyph& cell = cells_[static_cast<std::size_t>((row_ - 1) * columns_ + (column_ - 1))];
+  cell = pen_;
+  cell.ch = ch;
+  if (column_ == columns_) pendingWrap_ = true;
+  else ++column_;
+}
+
+void TerminalPicture::Control(char final, const std::string& parameters, char intermediate) {
+  const std::vector<int> n = Numbers(parameters);
+  const bool privateMode = !parameters.empty() && parameters[0] == '?';
+  if (intermediate == ' ' && final == 'q') {
+    cursorStyle_ = n[0];
+    return;
+  }
+  if (intermediate != 0) return Odd("an unknown control sequence ending in ' " + std::string(1, final) + "'");
+  switch (final) {
+    case 'H':
+      // A terminal keeps the cursor on its cells, whatever it is asked.
+      row_ = std::clamp(n[0] == 0 ? 1 : n[0], 1, std::max(rows_, 1));
+      column_ = std::clamp(n.size() < 2 || n[1] == 0 ? 1 : n[1], 1, std::max(columns_, 1));
+      pendingWrap_ = false;
+      return;
+    case 'J':
+      if (n[0] != 2) return Odd("a partial erase");
+      for (Glyph& g : cells_) g = pen_, g.ch = U' ';
+      return;
+    case 'm': return Select(parameters);
+    case 'h':
+    case 'l':
+      if (privateMode && n[0] == 25) cursorVisible_ = final == 'h';
+      else if (privateMode && n[0] == 2026) {
+        if (synchronized_ == (final == 'h')) Odd("synchronized output switched twice the same way");
+        synchronized_ = final == 'h';
+      } else Odd("an unknown mode " + parameters);
+      return;
+    default: Odd("an unknown control sequence ending in '" + std::string(1, final) + "'");
+  }
+}
+
+void TerminalPicture::Select(const std::string& parameters) {
+  for (int code : Numbers(parameters)) {
+    if (code == 0) pen_ = Glyph{};
+    else if (code == 5) pen_.blink = true;
+    else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) pen_.fg = code;
+    else if (code >= 40 && code <= 47) pen_.bg = code;
+    else Odd("the graphic rendition " + std::to_string(code));
+  }
+}
+
+std::vector<std::string> TerminalPicture::Differences(const Screen& screen) const {
+  std::vector<std::string> out;
+  const int rows = std::min(rows_, kRows), columns = std::min(columns_, kCols);
+  int differing = 0;
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= columns; ++c) {
+      const Glyph& shown = cells_[static_cast<std::size_t>((r - 1) * columns_ + (c - 1))];
+      const Cell& model = screen.cell(r, c);
+      const char32_t ch = Cp437ToUnicode(model.ch);
+      const int fg = ForegroundCode(model.color), bg = BackgroundCode(model.color);
+      if (shown.ch == ch && shown.fg == fg && shown.bg == bg && shown.blink == model.color.blink) continue;
+      if (++differing <= 3)
+        out.push_back("the terminal shows " + CodePoint(shown.ch) + " in " + std::to_string(shown.fg) + "/" +
+                      std::to_string(shown.bg) + (shown.blink ? " blinking" : "") + " at (" + std::to_string(r) +
+                      "," + std::to_string(c) + ") where the model has " + CodePoint(ch) + " in " +
+                      std::to_string(fg) + "/" + std::to_string(bg) + (model.color.blink ? " blinking" : "") +
+                      " (terminal " + std::to_string(columns_) + "x" + std::to_string(rows_) + ")");
+    }
+  if (differing > 3) out.push_back(std::to_string(differing) + " cells differ in all");
+
+  if (rows > 0 && columns > 0) {
+    const int row = std::min(screen.cursorRow(), rows), column = std::min({screen.cursorColumn(), kCols, columns});
+    if (row_ != row || column_ != column)
+      out.push_back("the terminal's cursor at (" + std::to_string(row_) + "," + std::to_string(column_) +
+                    "), the model's at (" + std::to_string(screen.cursorRow()) + "," +
+                    std::to_string(screen.cursorColumn()) + ")");
+  }
+  const bool shown = screen.cursorShape() != CursorShape::Hidden;
+  if (cursorVisible_ != shown) out.push_back(shown ? "the cursor is hidden in line entry" : "the cursor is shown");
+  if (shown && cursorStyle_ != (screen.cursorShape() == CursorShape::Underline ? 4 : 2))
+    out.push_back("the cursor has the style " + std::to_string(cursorStyle_));
+  if (synchronized_) out.push_back("synchronized output left on");
+  if (bells_ != screen.bellCount())
+    out.push_back("the terminal rang " + std::to_string(bells_) + " bells for the model's " +
+                  std::to_string(screen.bellCount()));
+  return out;
+}
+
+}  // namespace quorvale::testing

@@ -1,0 +1,67 @@
+// What a terminal shows after the bytes the program wrote to it: a small emulator of the
+// control functions the renderer sends (cursor placement, colours, clearing, cursor shape and
+// visibility, the bell, synchronized output) and of UTF-8 text. The soak compares it with the
+// screen model at every wait: where the terminal is large enough, it must show the model.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/screen.h"
+
+namespace quorvale::testing {
+
+class TerminalPicture {
+ public:
+  // A cell no byte has reached since the terminal took this size.
+  static constexpr char32_t kUnknown = 0xFFFFFFFF;
+
+  TerminalPicture() { Resize(kCols, kRows); }
+
+  // The window changed size: what it shows is unknown until the program paints it again.
+  void Resize(int columns, int rows);
+  void Feed(std::string_view bytes);
+
+  // Where the picture and the model differ, one line each (the first few); the terminal's
+  // part of the model is its top left, up to 80 x 25.
+  std::vector<std::string> Differences(const Screen& screen) const;
+
+  // Bytes the emulator did not understand, or that broke what the renderer promises.
+  const std::vector<std::string>& oddities() const { return oddities_; }
+  int bells() const { return bells_; }
+
+ private:
+  struct Glyph {
+    char32_t ch = kUnknown;
+    int fg = 39;  // SGR codes: 30..37, 90..97, 39 the default
+    int bg = 49;  // 40..47, 49 the default
+    bool blink = false;
+  };
+
+  void Put(char32_t ch);
+  void Control(char final, const std::string& parameters, char intermediate);
+  void Select(const std::string& parameters);
+  void Odd(std::string what);
+
+  int columns_ = 0, rows_ = 0;
+  std::vector<Glyph> cells_;
+  int row_ = 1, column_ = 1;
+  bool pendingWrap_ = false;
+  Glyph pen_;
+  bool cursorVisible_ = true;
+  int cursorStyle_ = 0;
+  bool synchronized_ = false;
+  int bells_ = 0;
+
+  // Parser state.
+  enum class State { Text, Escape, Sequence } state_ = State::Text;
+  std::string parameters_;
+  char intermediate_ = 0;
+  char32_t utf8_ = 0;
+  int utf8Left_ = 0;
+
+  std::vector<std::string> oddities_;
+};
+
+}  // namespace quorvale::testing
