@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/screen_pieces.h"
+#include "app/step_list.h"
 
 namespace quorvale {
 
@@ -15,34 +16,17 @@ constexpr int kQuestionRow = 20;
 enum class Answer { Yes, No, Escape };
 
 void DrawForm(Console& c, ErrorTrap& trap) {
-  const std::string top(60, glyph::kDouble);
-  std::vector<Step> steps = {
-      [&] { DrawMenuBar(c, MenuBarItem::EnterYourInfo); },
-      [&] { DrawRule(c); },
-      [&] { DrawBackdrop(c, 4, 6); },
-      [&] { c.SetColor(11, 0); },
-      [&] { c.Locate(5, 5); c.PutLine(std::string(1, glyph::kTopLeft)); },
-      [&] { c.Locate(5, 6); c.PutLine(top); },
-      [&] { c.Locate(5, 66); c.PutLine(std::string(1, glyph::kTopRight)); },
-  };
-  for (int row = 6; row <= 21; ++row)
-    steps.push_back([&c, row] {
-      c.Locate(row, 5);
-      c.PutLine(glyph::kVertical + std::string(60, ' ') + glyph::kVertical);
-    });
-  steps.push_back([&] {
-    c.Locate(22, 5);
-    c.PutLine(glyph::kBottomLeft + top + glyph::kBottomRight);
-  });
-  steps.push_back([&] { c.SetColor(14, 1); });
-  steps.push_back([&] { c.Locate(5, 50); c.PutLine(" Entering Info "); });
-  steps.push_back([&] { c.SetColor(7, 0); });
-  for (int i = 0; i < 12; ++i)
-    steps.push_back([&c, i] {
-      c.Locate(7 + i, 7);
-      c.PutLine(kApplicantFields[static_cast<std::size_t>(i)].formLabel);
-    });
-  trap.Run(steps);
+  StepList s(c);
+  s.Add([&] { DrawMenuBar(c, MenuBarItem::EnterYourInfo); });
+  s.Add([&] { DrawRule(c); });
+  s.Add([&] { DrawBackdrop(c, 4, 6); });
+  s.Color(11, 0);
+  s.Frame(5, 22, 5, 60);
+  s.Color(14, 1);
+  s.Put(5, 50, " Entering Info ");
+  s.Color(7, 0);
+  for (int i = 0; i < 12; ++i) s.Put(7 + i, 7, std::string(kApplicantFields[static_cast<std::size_t>(i)].formLabel));
+  trap.Run(s.steps());
 }
 
 void AskQuestions(Console& c, ErrorTrap& trap, ApplicantRecord& record) {

@@ -2,8 +2,8 @@
 
 #include "app/contact_settings.h"
 #include "app/echo/echo_areas.h"
-#include "app/echo/step_list.h"
 #include "app/screen_pieces.h"
+#include "app/step_list.h"
 
 namespace quorvale {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/error_trap.h"
+#include "app/screen_pieces.h"
 #include "console/console.h"
 
 namespace quorvale {
@@ -25,6 +26,18 @@ class StepList {
       c.Locate(row, column);
       c.PutLine(text);
     });
+  }
+  // A double-lined box from row `top` to row `bottom`, its left side in `left`, `inner` cells
+  // between the sides. The top goes out in three writes (corner, line, corner); each row below
+  // blanks the whole interior, so nothing drawn before shows through.
+  void Frame(int top, int bottom, int left, int inner) {
+    const std::string line(static_cast<std::size_t>(inner), glyph::kDouble);
+    Put(top, left, std::string(1, glyph::kTopLeft));
+    Put(top, left + 1, line);
+    Put(top, left + 1 + inner, std::string(1, glyph::kTopRight));
+    const std::string side(1, glyph::kVertical);
+    for (int row = top + 1; row < bottom; ++row) Put(row, left, side + std::string(static_cast<std::size_t>(inner), ' ') + side);
+    Put(bottom, left, glyph::kBottomLeft + line + glyph::kBottomRight);
   }
   // Any key goes on; which one is not looked at.
   void WaitForKey() {
