@@ -111,13 +111,7 @@ void Console::EndRun(bool onError, int exitStatus) {
     Show();
     PauseSwallowingKeys(kHitAnyKeyPauseMs);
     keyboard_.Clear();
-    // Any keystroke at all; none comes once the input has ended. A resize or a continue
-    // meanwhile gets the screen shown again.
-    while (!keyboard_.Waiting() && !keyboard_.ended()) {
-      keyboard_.SleepUntilInput();
-      Show();
-    }
-    keyboard_.Next();
+    keyboard_.Next([this] { Show(); });  // any keystroke at all; none comes once the input has ended
     screen_.RawLineEnd();
   }
   if (screen_.functionKeyLine()) screen_.SetFunctionKeyLine(false);

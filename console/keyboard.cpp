@@ -65,10 +65,11 @@ bool Keyboard::Waiting() {
   return !queue_.empty();
 }
 
-std::optional<Keystroke> Keyboard::Next() {
+std::optional<Keystroke> Keyboard::Next(const std::function<void()>& onWake) {
   while (queue_.empty()) {
     if (inputEnded_) return std::nullopt;
     TakeIn(-1);
+    if (queue_.empty() && onWake) onWake();
   }
   Keystroke k = queue_.front();
   queue_.pop_front();

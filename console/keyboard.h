@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "console/key_decoder.h"
@@ -26,7 +27,9 @@ class Keyboard {
   // (beyond the short wait that tells a lone Esc from a sequence).
   bool Waiting();
   // The next keystroke, sleeping on the terminal until one comes; nothing once input has ended.
-  std::optional<Keystroke> Next();
+  // The terminal can wake the sleep without a key (a resize, a continue after a stop): then
+  // onWake runs, so that the screen can be shown again, and the sleep goes on.
+  std::optional<Keystroke> Next(const std::function<void()>& onWake = {});
   // Sleeps until the terminal has input or input has ended; returns at once if a key waits.
   void SleepUntilInput();
   // Whether input has ended and nothing is left in the queue.

@@ -59,15 +59,7 @@ LineEditor::Result LineEditor::Run() {
     if (!waiting && interactive) PlaceGroup();
     SetShape(true);
     if (!waiting) show_();
-    // The terminal can wake the wait without a key (a resize, a continue after a stop): show
-    // the screen again then, whole when the terminal asks for it, and go on waiting.
-    if (interactive) {
-      while (!keyboard_.Waiting() && !keyboard_.ended()) {
-        keyboard_.SleepUntilInput();
-        show_();
-      }
-    }
-    std::optional<Keystroke> k = keyboard_.Next();
+    std::optional<Keystroke> k = keyboard_.Next(show_);
     SetShape(false);
     if (!k) {
       // A group still gathering from a file or pipe is not placed: the entry fails anyway.
