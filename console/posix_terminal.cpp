@@ -60,6 +60,7 @@ volatile std::sig_atomic_t g_modesOn = 0;  // raw and start modes are in force (
 volatile std::sig_atomic_t g_resumed = 0;  // continued after a stop: modes to set again
 std::atomic<bool> g_breakRequest{false};
 std::atomic<bool> g_repaintRequest{false};
+std::atomic<bool> g_sizeChanged{true};  // the size is asked of the terminal again
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Async-signal-safe: a bounded wait when the terminal does not take the bytes.
@@ -111,6 +112,7 @@ void OnBreak(int) {
 
 void OnResize(int) {
   const int saved = errno;
+  g_sizeChanged = true;
   g_repaintRequest = true;
   Wake();
   errno = saved;
@@ -137,6 +139,7 @@ void OnStop(int) {
   LeaveModes(true);
   ::raise(SIGSTOP);
   g_resumed = 1;
+  g_sizeChanged = true;
   g_repaintRequest = true;
   Wake();
   errno = saved;
@@ -146,6 +149,7 @@ void OnContinue(int) {
   const int saved = errno;
   if (g_open) {
     g_resumed = 1;
+    g_sizeChanged = true;  // the window may have changed while the program was stopped
     g_repaintRequest = true;
     Wake();
   }
@@ -278,6 +282,7 @@ bool PosixTerminal::Open() {
 
   g_breakRequest = false;
   g_repaintRequest = false;
+  g_sizeChanged = true;
   g_resumed = 0;
   Take(SIGINT, OnBreak, true);
   Take(SIGWINCH, OnResize, false);
@@ -409,16 +414,24 @@ bool PosixTerminal::Size(int& columns, int& rows) const {
   return false;
 }
 
-int PosixTerminal::columns() const {
+// Asked of the terminal only when a resize (or a continue) may have changed it, not on every
+// frame.
+void PosixTerminal::RefreshSize() const {
+  if (open_ && !g_sizeChanged.exchange(false)) return;
   int c = 80, r = 25;
   Size(c, r);
-  return c;
+  columns_ = c;
+  rows_ = r;
+}
+
+int PosixTerminal::columns() const {
+  RefreshSize();
+  return columns_;
 }
 
 int PosixTerminal::rows() const {
-  int c = 80, r = 25;
-  Size(c, r);
-  return r;
+  RefreshSize();
+  return rows_;
 }
 
 }  // namespace quorvale

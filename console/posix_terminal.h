@@ -38,6 +38,7 @@ class PosixTerminal : public Terminal {
   void ResumeIfContinued();
   void WriteBytes(std::string_view bytes);
   bool Size(int& columns, int& rows) const;
+  void RefreshSize() const;
 
   int in_;
   int out_;
@@ -49,6 +50,8 @@ class PosixTerminal : public Terminal {
   bool open_ = false;
   bool outputGone_ = false;
   bool inputClosed_ = false;
+  mutable int columns_ = 80;  // the terminal's size when last asked
+  mutable int rows_ = 25;
 };
 
 }  // namespace quorvale
