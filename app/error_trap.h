@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "channels/error_code.h"
+#include "base/error_code.h"
 #include "console/console.h"
 
 namespace quorvale {

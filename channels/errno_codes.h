@@ -1,7 +1,7 @@
 // What the system's error reasons (errno values) mean for the file channel and the printer.
 // The two tables behind these functions are the only places where an errno becomes a code.
 #pragma once
-#include "channels/error_code.h"
+#include "base/error_code.h"
 
 namespace quorvale {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "channels/error_code.h"
+#include "base/error_code.h"
 #include "channels/file_system.h"
 
 namespace quorvale {

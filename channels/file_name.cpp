@@ -1,6 +1,6 @@
 #include "channels/file_name.h"
 
-#include "channels/error_code.h"
+#include "base/error_code.h"
 
 namespace quorvale {
 

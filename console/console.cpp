@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "channels/error_code.h"
+#include "base/error_code.h"
 #include "console/line_editor.h"
 #include "console/run_end.h"
 

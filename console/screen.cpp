@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "channels/error_code.h"
+#include "base/error_code.h"
 
 namespace quorvale {
 

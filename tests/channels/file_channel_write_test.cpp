@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "channels/error_code.h"
+#include "base/error_code.h"
 #include "channels/file_channel.h"
 #include "channels/posix_file_system.h"
 #include "channels/scripted_file_system.h"

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "channels/error_code.h"
+#include "base/error_code.h"
 #include "support/failure_code.h"
 #include "support/fake_printer.h"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "channels/error_code.h"
+#include "base/error_code.h"
 #include "channels/listing_channel.h"
 #include "support/failure_code.h"
 #include "support/temp_dir.h"

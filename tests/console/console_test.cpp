@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "channels/error_code.h"
+#include "base/error_code.h"
 #include "console/keystroke.h"
 #include "console/run_end.h"
 #include "support/fake_terminal.h"

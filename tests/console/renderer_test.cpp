@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/screen.h"
 #include "support/fake_terminal.h"
 

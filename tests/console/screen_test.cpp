@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "channels/error_code.h"
+#include "base/error_code.h"
 
 namespace quorvale {
 namespace {

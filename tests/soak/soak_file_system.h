@@ -10,7 +10,7 @@
 #include <string>
 
 #include "channels/posix_file_system.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace quorvale::testing {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace quorvale::testing {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <utility>
 
-#include "channels/error_code.h"
+#include "base/error_code.h"
 
 namespace quorvale::testing {
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/screen.h"
 
 namespace quorvale::testing {

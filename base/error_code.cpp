@@ -1,4 +1,4 @@
-#include "channels/error_code.h"
+#include "base/error_code.h"
 
 #include <array>
 #include <utility>

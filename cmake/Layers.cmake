@@ -1,0 +1,21 @@
+# quorvale_layer(NAME [LOWER...] [EXCLUDE REGEX]): the static library quorvale_NAME from the
+# sources in NAME/ (and its subfolders), linked to the layers it stands on.
+#
+# Each layer's headers are reached as "NAME/file.h" through a folder of the build tree that holds
+# a link to NAME/ alone, so a layer's include path holds its own folder and those of the layers
+# it links, never the whole source tree: an include of a layer above fails to compile.
+function(quorvale_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "EXCLUDE" "")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
+  if(LAYER_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${LAYER_EXCLUDE}")
+  endif()
+  set(staged ${CMAKE_BINARY_DIR}/layers/${name})
+  file(MAKE_DIRECTORY ${staged})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${name} ${staged}/${name} SYMBOLIC)
+  add_library(quorvale_${name} STATIC ${sources})
+  target_include_directories(quorvale_${name} PUBLIC ${staged})
+  foreach(lower IN LISTS LAYER_UNPARSED_ARGUMENTS)
+    target_link_libraries(quorvale_${name} PUBLIC quorvale_${lower})
+  endforeach()
+endfunction()
