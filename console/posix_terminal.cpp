@@ -1,17 +1,16 @@
 #include "console/posix_terminal.h"
 
+#include "console/terminal_signals.h"
+
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstring>
+#include <string>
 
 #if defined(__linux__) && __has_include(<linux/kd.h>)
 #include <linux/kd.h>
@@ -28,181 +27,6 @@ constexpr std::string_view kKeypadOn = "\x1b=";
 // Back to what a shell expects: plain colours, a visible cursor of the usual shape.
 constexpr std::string_view kRestoreModes = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1036l";
 constexpr std::string_view kKeypadOff = "\x1b>";
-
-// Signals that end the run; the terminal is put back first. The fatal ones after them are
-// best effort: they pass on to whatever handled them before.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kTakenSignals[] = {SIGINT,  SIGWINCH, SIGTSTP, SIGCONT, SIGPIPE, SIGTERM, SIGHUP,
-                                 SIGQUIT, SIGSEGV,  SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
-constexpr int kTakenCount = sizeof kTakenSignals / sizeof kTakenSignals[0];
-
-// Everything the signal handlers touch. Only one terminal is open at a time, so one copy.
-struct SignalShared {
-  int in = -1;
-  int out = -1;
-  int wakeRead = -1;
-  int wakeWrite = -1;
-  bool rawMode = false;     // the saved termios is to come back at the end
-  bool screenModes = false; // the start modes went out and the restore modes are due
-  termios saved{};
-  termios raw{};
-  char start[32] = {};
-  std::size_t startLength = 0;
-  char restore[48] = {};
-  std::size_t restoreLength = 0;
-  struct sigaction previous[kTakenCount] = {};
-  bool taken[kTakenCount] = {};
-};
-SignalShared g_shared;
-volatile std::sig_atomic_t g_open = 0;     // a terminal is open and not yet restored
-volatile std::sig_atomic_t g_modesOn = 0;  // raw and start modes are in force (not while stopped)
-volatile std::sig_atomic_t g_resumed = 0;  // continued after a stop: modes to set again
-std::atomic<bool> g_breakRequest{false};
-std::atomic<bool> g_repaintRequest{false};
-std::atomic<bool> g_sizeChanged{true};  // the size is asked of the terminal again
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-// Async-signal-safe: a bounded wait when the terminal does not take the bytes.
-bool WriteFully(int fd, const char* data, std::size_t size, int pollMs) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, pollMs) > 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL))) continue;
-      if (errno == EINTR) continue;
-    }
-    return false;
-  }
-  return true;
-}
-
-void Wake() {
-  if (g_shared.wakeWrite < 0) return;
-  const char byte = 0;
-  [[maybe_unused]] ssize_t n = ::write(g_shared.wakeWrite, &byte, 1);  // a full pipe already wakes
-}
-
-// Async-signal-safe: the terminal as it was found.
-void LeaveModes(bool writeOutput) {
-  if (!g_modesOn) return;
-  g_modesOn = 0;
-  if (g_shared.screenModes && writeOutput) WriteFully(g_shared.out, g_shared.restore, g_shared.restoreLength, 1000);
-  if (g_shared.rawMode) ::tcsetattr(g_shared.in, TCSANOW, &g_shared.saved);
-}
-
-int IndexOf(int sig) {
-  for (int i = 0; i < kTakenCount; ++i)
-    if (kTakenSignals[i] == sig) return i;
-  return -1;
-}
-
-void OnBreak(int) {
-  const int saved = errno;
-  g_breakRequest = true;
-  Wake();
-  errno = saved;
-}
-
-void OnResize(int) {
-  const int saved = errno;
-  g_sizeChanged = true;
-  g_repaintRequest = true;
-  Wake();
-  errno = saved;
-}
-
-void OnEnd(int sig) {
-  LeaveModes(true);
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);  // delivered with the default action as the handler returns
-}
-
-void OnFatal(int sig, siginfo_t* info, void*) {
-  LeaveModes(true);
-  const int i = IndexOf(sig);
-  if (i >= 0) ::sigaction(sig, &g_shared.previous[i], nullptr);
-  // A fault recurs when the instruction runs again; a sent signal has to be sent again.
-  if (info == nullptr || info->si_code <= 0) ::raise(sig);
-}
-
-// A stop from outside (the keyboard's own suspend key arrives as a byte): put the terminal
-// back for the shell, stop, and set everything up again once continued.
-void OnStop(int) {
-  const int saved = errno;
-  LeaveModes(true);
-  ::raise(SIGSTOP);
-  g_resumed = 1;
-  g_sizeChanged = true;
-  g_repaintRequest = true;
-  Wake();
-  errno = saved;
-}
-
-void OnContinue(int) {
-  const int saved = errno;
-  if (g_open) {
-    g_resumed = 1;
-    g_sizeChanged = true;  // the window may have changed while the program was stopped
-    g_repaintRequest = true;
-    Wake();
-  }
-  errno = saved;
-}
-
-sigset_t AsyncSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : {SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
-  return set;
-}
-
-// Holds the asynchronous signals off while the shared state changes.
-class SignalBlock {
- public:
-  SignalBlock() {
-    const sigset_t set = AsyncSignals();
-    ::sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~SignalBlock() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
-
- private:
-  sigset_t old_;
-};
-
-void Take(int sig, void (*handler)(int), bool keepIgnored) {
-  const int i = IndexOf(sig);
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(sig, nullptr, &g_shared.previous[i]);
-  // A signal ignored when the program started (nohup, a background job) stays ignored.
-  if (keepIgnored && g_shared.previous[i].sa_handler == SIG_IGN) return;
-  g_shared.taken[i] = ::sigaction(sig, &action, nullptr) == 0;
-}
-
-void TakeFatal(int sig) {
-  const int i = IndexOf(sig);
-  struct sigaction action {};
-  action.sa_sigaction = OnFatal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_SIGINFO | SA_RESETHAND;
-  g_shared.taken[i] = ::sigaction(sig, &action, &g_shared.previous[i]) == 0;
-}
-
-void GiveBackSignals() {
-  for (int i = 0; i < kTakenCount; ++i) {
-    if (g_shared.taken[i]) ::sigaction(kTakenSignals[i], &g_shared.previous[i], nullptr);
-    g_shared.taken[i] = false;
-  }
-}
 
 termios RawFrom(termios t) {
   // As cfmakeraw, except that a line break still interrupts (it stands for Ctrl-Break) without
@@ -229,13 +53,6 @@ bool IsLinuxConsole(int fd) {
 #endif
 }
 
-std::size_t Compose(char* out, std::size_t capacity, std::string_view a, std::string_view b) {
-  if (a.size() + b.size() > capacity) return 0;
-  std::memcpy(out, a.data(), a.size());
-  std::memcpy(out + a.size(), b.data(), b.size());
-  return a.size() + b.size();
-}
-
 void SetNonBlockingCloseOnExec(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
@@ -254,60 +71,44 @@ PosixTerminal::~PosixTerminal() {
 
 bool PosixTerminal::Open() {
   if (open_) return true;
-  if (g_open) return false;
+  if (SignalsTaken()) return false;
   SignalBlock block;
   int wake[2];
   if (::pipe(wake) != 0) return false;
   SetNonBlockingCloseOnExec(wake[0]);
   SetNonBlockingCloseOnExec(wake[1]);
-  wakeRead_ = g_shared.wakeRead = wake[0];
-  wakeWrite_ = g_shared.wakeWrite = wake[1];
-  g_shared.in = in_;
-  g_shared.out = out_;
+  wakeRead_ = wake[0];
+  wakeWrite_ = wake[1];
 
   bool ok = true;
-  g_shared.rawMode = false;
+  modes_ = TerminalModes{};
+  modes_.in = in_;
+  modes_.out = out_;
   if (inputIsTty_) {
-    if (::tcgetattr(in_, &g_shared.saved) == 0) {
-      g_shared.raw = RawFrom(g_shared.saved);
-      g_shared.rawMode = true;
+    if (::tcgetattr(in_, &modes_.saved) == 0) {
+      modes_.raw = RawFrom(modes_.saved);
+      modes_.rawMode = true;
     } else {
       ok = false;
     }
   }
-  g_shared.screenModes = outputIsTty_;
-  g_shared.startLength = Compose(g_shared.start, sizeof g_shared.start, kStartModes, linuxConsole_ ? "" : kKeypadOn);
-  g_shared.restoreLength =
-      Compose(g_shared.restore, sizeof g_shared.restore, kRestoreModes, linuxConsole_ ? "" : kKeypadOff);
+  modes_.screenModes = outputIsTty_;
+  start_ = std::string(kStartModes) + std::string(linuxConsole_ ? "" : kKeypadOn);
+  restore_ = std::string(kRestoreModes) + std::string(linuxConsole_ ? "" : kKeypadOff);
+  modes_.restore = restore_;
+  TakeSignals(modes_, wakeWrite_);
 
-  g_breakRequest = false;
-  g_repaintRequest = false;
-  g_sizeChanged = true;
-  g_resumed = 0;
-  Take(SIGINT, OnBreak, true);
-  Take(SIGWINCH, OnResize, false);
-  for (int sig : kEndingSignals) Take(sig, OnEnd, true);
-  Take(SIGTSTP, OnStop, true);
-  Take(SIGCONT, OnContinue, false);
-  Take(SIGPIPE, SIG_IGN, false);
-  for (int sig : kFatalSignals) TakeFatal(sig);
-
-  g_open = 1;
   open_ = true;
-  if (g_shared.rawMode && ::tcsetattr(in_, TCSANOW, &g_shared.raw) != 0) ok = false;
-  if (g_shared.screenModes) WriteBytes(std::string_view(g_shared.start, g_shared.startLength));
-  g_modesOn = 1;
+  if (modes_.rawMode && ::tcsetattr(in_, TCSANOW, &modes_.raw) != 0) ok = false;
+  if (modes_.screenModes) WriteBytes(start_);
+  ModesEntered();
   return ok;
 }
 
 void PosixTerminal::Restore() {
   if (!open_) return;
   SignalBlock block;
-  LeaveModes(!outputGone_);
-  g_open = 0;
-  GiveBackSignals();
-  g_shared.wakeWrite = -1;
-  g_shared.wakeRead = -1;
+  GiveBackSignals(!outputGone_);
   open_ = false;
   // Closed only now that no handler can write to it.
   for (int fd : {wakeRead_, wakeWrite_})
@@ -318,15 +119,14 @@ void PosixTerminal::Restore() {
 // Back from a stop: the shell had the terminal meanwhile. In the background the terminal is
 // left alone until the job is continued in the foreground.
 void PosixTerminal::ResumeIfContinued() {
-  if (!open_ || !g_resumed) return;
+  if (!open_ || !ResumePending()) return;
   SignalBlock block;
-  const int tty = g_shared.rawMode ? in_ : out_;
+  const int tty = modes_.rawMode ? in_ : out_;
   const pid_t foreground = ::tcgetpgrp(tty);
   if (foreground != -1 && foreground != ::getpgrp()) return;
-  g_resumed = 0;
-  if (g_shared.rawMode) ::tcsetattr(in_, TCSANOW, &g_shared.raw);
-  if (g_shared.screenModes) WriteBytes(std::string_view(g_shared.start, g_shared.startLength));
-  g_modesOn = 1;
+  if (modes_.rawMode) ::tcsetattr(in_, TCSANOW, &modes_.raw);
+  if (modes_.screenModes) WriteBytes(start_);
+  ModesEntered();
 }
 
 void PosixTerminal::WriteBytes(std::string_view bytes) {
@@ -399,8 +199,8 @@ bool PosixTerminal::WaitForInput(int timeoutMs) {
   }
 }
 
-bool PosixTerminal::TakeBreakRequest() { return g_breakRequest.exchange(false); }
-bool PosixTerminal::TakeRepaintRequest() { return g_repaintRequest.exchange(false); }
+bool PosixTerminal::TakeBreakRequest() { return quorvale::TakeBreakRequest(); }
+bool PosixTerminal::TakeRepaintRequest() { return quorvale::TakeRepaintRequest(); }
 
 bool PosixTerminal::Size(int& columns, int& rows) const {
   winsize ws{};
@@ -417,7 +217,7 @@ bool PosixTerminal::Size(int& columns, int& rows) const {
 // Asked of the terminal only when a resize (or a continue) may have changed it, not on every
 // frame.
 void PosixTerminal::RefreshSize() const {
-  if (open_ && !g_sizeChanged.exchange(false)) return;
+  if (open_ && !TakeSizeChange()) return;
   int c = 80, r = 25;
   Size(c, r);
   columns_ = c;

@@ -1,11 +1,13 @@
 // The process's own terminal: raw unechoed input, the output modes the screen needs, and the
-// signals that concern a full-screen program. Standard input and output may also be files or
+// signals that concern a full-screen program (console/terminal_signals.h). Standard input and output may also be files or
 // pipes; then nothing is switched and bytes simply pass.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/terminal.h"
+#include "console/terminal_signals.h"
 
 namespace quorvale {
 
@@ -42,6 +44,9 @@ class PosixTerminal : public Terminal {
 
   int in_;
   int out_;
+  TerminalModes modes_;  // what the signal handlers and Restore put back
+  std::string start_;    // the start modes, sent at the start and after a stop
+  std::string restore_;
   int wakeRead_ = -1;  // the pipe through which signal handlers wake WaitForInput
   int wakeWrite_ = -1;
   bool inputIsTty_;

@@ -1,0 +1,58 @@
+// The signals that concern a full-screen program on its own terminal: a break, a resize, a
+// stop and continue, the signals that end a run and the fatal ones. Their handlers put the
+// terminal back as it was found before the process stops or ends, so they see one shared copy
+// of what to put back; only one terminal can hold the signals at a time.
+#pragma once
+#include <signal.h>
+#include <termios.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace quorvale {
+
+// What the handlers put back, and where.
+struct TerminalModes {
+  int in = -1;
+  int out = -1;
+  bool rawMode = false;      // saved is to come back at the end
+  bool screenModes = false;  // the start modes went out and restore is due
+  termios saved{};
+  termios raw{};
+  std::string_view restore;  // constant text: it must outlive the run
+};
+
+// Takes the signals over for the terminal described by modes; the handlers write a byte to
+// wakeWrite for every event a waiting reader must see. False when another terminal holds them.
+bool TakeSignals(const TerminalModes& modes, int wakeWrite);
+// The modes are in force from now on: a stop or an ending signal puts the terminal back.
+void ModesEntered();
+// Async-signal-safe: the terminal as it was found (restore written only when writeOutput).
+void LeaveModes(bool writeOutput);
+// Leaves the modes and gives every signal back to what handled it before.
+void GiveBackSignals(bool writeOutput);
+
+// The events the handlers noted, each taken once.
+bool TakeBreakRequest();
+bool TakeRepaintRequest();
+bool TakeSizeChange();
+bool ResumePending();  // continued after a stop; cleared by ModesEntered
+bool SignalsTaken();
+
+// Async-signal-safe: writes all of data, waiting at most pollMs (-1: for ever) each time the
+// terminal does not take more.
+bool WriteFully(int fd, const char* data, std::size_t size, int pollMs);
+
+// Holds the asynchronous signals off while the shared state changes.
+class SignalBlock {
+ public:
+  SignalBlock();
+  ~SignalBlock();
+  SignalBlock(const SignalBlock&) = delete;
+  SignalBlock& operator=(const SignalBlock&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+}  // namespace quorvale
