@@ -16,11 +16,17 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Every test; each line a suite skipped because a tool is missing is printed at the end of
+# its run ("skipped: ... not installed"). STRICT=1 makes such a skip fail (CI installs all).
+STRICT ?= 0
+
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@STRICT=$(STRICT) tests/report_skips.sh $(BUILD)/Testing/Temporary/LastTest.log
 	$(MAKE) --no-print-directory sanitize
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz; \
-	else echo "clang++ not found: fuzz targets skipped"; fi
+	else echo "skipped: fuzz targets, clang++ not installed"; \
+	  if [ "$(STRICT)" = 1 ]; then exit 1; fi; fi
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer. Any report fails the
 # run: a sanitizer aborts its process, and a report from a program a test started is caught in
@@ -32,6 +38,7 @@ sanitize:
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '^Terminal|Tmux'
 	@! grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' $(ASAN)/Testing/Temporary/LastTest.log
+	@STRICT=$(STRICT) tests/report_skips.sh $(ASAN)/Testing/Temporary/LastTest.log
 
 # The libFuzzer targets, built with clang, each run for FUZZ_SECONDS from the seeds in
 # fuzz/corpus/<target>/ (copied, so what a run adds stays in the build directory). A crash,

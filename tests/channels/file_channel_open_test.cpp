@@ -162,7 +162,7 @@ TEST(FileChannelOpen, ReadOnlyFilesAndDirectoriesGiveAccessErrorAndStayUnchanged
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot give up root here";
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "skipped: cannot give up root here";
   EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "read-only file";
   EXPECT_EQ(WEXITSTATUS(status) & 8, 0) << "read-only directory";
   EXPECT_EQ(testing::ReadFileBytes("LOCKED.APP"), "old contents\r\n");

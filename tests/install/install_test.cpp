@@ -57,8 +57,8 @@ class InstallPrefix {
 };
 
 TEST(Install, PutsTheProgramAndTheManualPageUnderThePrefix) {
-  if (!HaveCommand("cmake")) GTEST_SKIP() << "cmake is not installed";
-  if (!HaveCommand("man")) GTEST_SKIP() << "man is not installed";
+  if (!HaveCommand("cmake")) GTEST_SKIP() << "skipped: cmake not installed";
+  if (!HaveCommand("man")) GTEST_SKIP() << "skipped: man not installed";
 
   const fs::path buildDir = fs::path(QUORVALE_BINARY).parent_path();
   InstallPrefix prefix;

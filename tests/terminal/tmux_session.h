@@ -98,6 +98,6 @@ bool TmuxAvailable();
 
 // The first statement of a real-terminal test.
 #define REQUIRE_TMUX() \
-  if (!::quorvale::testing::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+  if (!::quorvale::testing::TmuxAvailable()) GTEST_SKIP() << "skipped: tmux not installed"
 
 }  // namespace quorvale::testing
