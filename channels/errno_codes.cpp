@@ -90,7 +90,8 @@ constexpr PrinterRow kPrinterRows[] = {
     {EPERM, kDeviceUnavailable, {kDeviceUnavailable, false, false}},
     // Someone else has the printer, or it did not become ready.
     {EBUSY, kDeviceUnavailable, {kDeviceTimeout, false, false}},
-    {ETIMEDOUT, kDeviceUnavailable, {kDeviceTimeout, false, false}},
+    // A printer (or its print server) that did not answer in time, on connecting as on a byte.
+    {ETIMEDOUT, kDeviceTimeout, {kDeviceTimeout, false, false}},
     // The printer is out of paper (a driver that checks at open, or at a byte).
     {ENOSPC, kOutOfPaper, {kOutOfPaper, false, false}},
     // Off-line, switched off or faulty; the status bits may say it is really the paper.

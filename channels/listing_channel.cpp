@@ -9,6 +9,7 @@ ListingChannel::ListingChannel(PrinterDevice& device) : device_(device) {}
 
 void ListingChannel::PutLine(std::string_view text) {
   if (!connected_) Connect();
+  if (int ready = device_.BeginLine(); ready < 0) FailByte(ready);
   // A line that no longer fits behind what is already printed starts a printed line of its own.
   if (column_ != 0 && text.size() > static_cast<std::size_t>(kWidth - column_)) SendLineEnd();
   for (char ch : text) {
@@ -25,6 +26,11 @@ void ListingChannel::PutLine(std::string_view text) {
     if (byte >= 32 && column_ == kWidth) SendLineEnd();
   }
   SendLineEnd();
+}
+
+void ListingChannel::EndListing() {
+  if (!connected_) return;
+  if (int ended = device_.EndListing(); ended < 0) FailByte(ended);
 }
 
 void ListingChannel::Disconnect() {

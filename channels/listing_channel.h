@@ -15,6 +15,9 @@ class ListingChannel {
 
   // Prints text as one line; failures raise their ErrorCode.
   void PutLine(std::string_view text);
+  // The listing's last line has been sent: the printer may print it now. Sends nothing;
+  // failures raise their ErrorCode.
+  void EndListing();
   // Closes the connection if one was opened (the end of a run); sends nothing.
   void Disconnect();
 

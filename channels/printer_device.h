@@ -1,5 +1,6 @@
-// The printer device as the listing channel reaches it: open, one byte at a time, status.
-// Each call gives 0 (or a count) or the negated errno of the failure.
+// The printer device as the listing channel reaches it: open, one byte at a time, status, and
+// where lines and listings begin and end. Each call gives 0 (or a count) or the negated errno
+// of the failure.
 #pragma once
 #include <cstdint>
 
@@ -17,6 +18,13 @@ class PrinterDevice {
   // The printer's status bits (paper out 0x20, selected 0x10, no error 0x08), or -errno where
   // the device has no status.
   virtual int Status() = 0;
+  // Before the first byte of each line: a printer that can tell its state without being sent
+  // anything (a print queue) is asked here. 0 or -errno, read as a failed byte.
+  virtual int BeginLine() { return 0; }
+  // After the last line of a listing: a printer that collects a listing into one job hands it
+  // over to be printed. 0 or -errno, read as a failed byte.
+  virtual int EndListing() { return 0; }
+  // Drops the connection; a listing not yet handed over is given up, never printed half.
   virtual void Close() = 0;
 };
 

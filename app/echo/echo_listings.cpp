@@ -41,6 +41,8 @@ void PrintEchoList(Console& console, ErrorTrap& trap, ListingChannel& printer) {
   s.Color(15, 0);
   for (std::string& line : PrintedEchoListLines())
     s.Add([&printer, line = std::move(line)] { printer.PutLine(line); });
+  // A step of its own, so that it comes after the last line even when that line failed.
+  s.Add([&printer] { printer.EndListing(); });
   trap.Run(s.steps());
 }
 

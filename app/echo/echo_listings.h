@@ -17,7 +17,8 @@ std::vector<std::string> PrintedEchoListLines();
 std::vector<std::string> FileEchoListLines();
 
 // Sends the printed listing, one step per line: a line the printer fails on is not sent
-// again. The caller restarts the screens afterwards.
+// again. A last step tells the printer that the listing is complete. The caller restarts the
+// screens afterwards.
 void PrintEchoList(Console& console, ErrorTrap& trap, ListingChannel& printer);
 
 // Shows the notice over the Echos pull-down, waits for a key, writes QUORVALE.NA and

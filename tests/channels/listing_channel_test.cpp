@@ -154,6 +154,50 @@ TEST(ListingChannelFailures, EachPrinterConditionGivesItsCode) {
   }
 }
 
+// A print queue tells its state before a line: a line refused there sends nothing, keeps the
+// column of the line before, and reconnects only when the connection was lost.
+TEST(ListingChannelFailures, ALineRefusedBeforeItsFirstByteSendsNothing) {
+  struct Case {
+    int err;
+    ErrorCode code;
+    bool reconnects;
+  };
+  const Case cases[] = {
+      {ENOSPC, code::kOutOfPaper, false},  {EIO, code::kDeviceFault, false},
+      {ETIMEDOUT, code::kDeviceTimeout, false}, {EACCES, code::kDeviceUnavailable, false},
+      {EPIPE, code::kDeviceFault, true},
+  };
+  for (const Case& c : cases) {
+    FakePrinter printer;
+    ListingChannel channel(printer);
+    FailAfter(printer, 2, -EIO);
+    EXPECT_EQ(PrintCode(channel, "abcd"), code::kDeviceFault) << c.err;
+    printer.onWrite = nullptr;
+    printer.onBeginLine = [&c] { return -c.err; };
+    EXPECT_EQ(PrintCode(channel, "efgh"), c.code) << c.err;
+    EXPECT_EQ(channel.connected(), !c.reconnects) << c.err;
+    printer.onBeginLine = nullptr;
+    channel.PutLine("i");
+    EXPECT_EQ(printer.printed, "abi\r\n") << c.err;
+    EXPECT_EQ(printer.opens, c.reconnects ? 2 : 1) << c.err;
+    EXPECT_EQ(printer.linesBegun, 3) << c.err;
+  }
+}
+
+TEST(ListingChannelLines, TheEndOfAListingReachesAConnectedPrinterAndSendsNothing) {
+  FakePrinter printer;
+  ListingChannel channel(printer);
+  channel.EndListing();
+  EXPECT_EQ(printer.listingsEnded, 0) << "nothing was printed, so there is nothing to end";
+  channel.PutLine("one");
+  channel.EndListing();
+  EXPECT_EQ(printer.listingsEnded, 1);
+  EXPECT_EQ(printer.printed, "one\r\n");
+  printer.endListingResult = -EPIPE;
+  EXPECT_EQ(testing::CodeOf([&] { channel.EndListing(); }), code::kDeviceFault);
+  EXPECT_FALSE(channel.connected()) << "a lost connection is made again by the next line";
+}
+
 TEST(ListingChannelFailures, APrinterThatCannotBeOpenedIsTriedAgainByTheNextLine) {
   struct Case {
     int err;
@@ -163,6 +207,7 @@ TEST(ListingChannelFailures, APrinterThatCannotBeOpenedIsTriedAgainByTheNextLine
       {ENOENT, code::kDeviceUnavailable}, {ENXIO, code::kDeviceUnavailable}, {ENODEV, code::kDeviceUnavailable},
       {EBUSY, code::kDeviceUnavailable},  {EACCES, code::kDeviceUnavailable}, {EISDIR, code::kDeviceUnavailable},
       {EMFILE, code::kDeviceUnavailable}, {ENOSPC, code::kOutOfPaper},       {EIO, code::kDeviceFault},
+      {ETIMEDOUT, code::kDeviceTimeout},
   };
   for (const Case& c : cases) {
     FakePrinter printer;

@@ -15,6 +15,8 @@ class FakePrinter : public PrinterDevice {
   std::function<int(std::size_t index, std::uint8_t byte)> onWrite;
   int openResult = 0;  // -errno to refuse the connection
   int status = -ENOTTY;
+  std::function<int()> onBeginLine;  // 0, or -errno to fail the line before its first byte
+  int endListingResult = 0;
 
   int Open() override {
     ++opens;
@@ -27,6 +29,14 @@ class FakePrinter : public PrinterDevice {
     return r;
   }
   int Status() override { return status; }
+  int BeginLine() override {
+    ++linesBegun;
+    return onBeginLine ? onBeginLine() : 0;
+  }
+  int EndListing() override {
+    ++listingsEnded;
+    return endListingResult;
+  }
   void Close() override {
     isOpen = false;
     ++closes;
@@ -36,6 +46,8 @@ class FakePrinter : public PrinterDevice {
   bool isOpen = false;
   int opens = 0;
   int closes = 0;
+  int linesBegun = 0;
+  int listingsEnded = 0;
 };
 
 }  // namespace quorvale::testing

@@ -153,6 +153,7 @@ TEST_F(PrintedListingTest, SendsTheFortyEightLinesAndLeavesTheScreenAlone) {
   EXPECT_TRUE(printer.printed.starts_with("\r\n")) << "the first line is empty";
   EXPECT_TRUE(printer.printed.ends_with(" Please send all Areafixes and mail to 77:100/1\r\n")) << "no form feed";
   EXPECT_EQ(CountOf(printer.printed, " \r\n"), 1u) << "the listing text that ends with a blank keeps it";
+  EXPECT_EQ(printer.listingsEnded, 1) << "the printer is told once, after the last line, that the listing is complete";
 
   const Screen& s = console.screen();
   for (int row = 1; row <= kRows; ++row)
@@ -216,6 +217,7 @@ TEST_F(PrintedListingTest, ADeviceFaultAtEveryLineAsksFortyEightTimes) {
   EXPECT_EQ(promptRows[1], 10);
   EXPECT_EQ(promptRows[2], 12);
   EXPECT_TRUE(printer.printed.empty());
+  EXPECT_EQ(printer.listingsEnded, 1) << "the end of the listing comes after a failed last line too";
   EXPECT_EQ(console.screen().foreground(), 4) << "the trap's colour stays set";
 }
 
