@@ -1,9 +1,11 @@
 #include <signal.h>
 
+#include <memory>
+
 #include "app/program.h"
 #include "build_settings.h"
 #include "channels/posix_file_system.h"
-#include "channels/posix_printer_device.h"
+#include "channels/printer_setting.h"
 #include "console/posix_terminal.h"
 
 namespace quorvale {
@@ -17,8 +19,8 @@ int RunOnThisTerminal() {
   PosixTerminal terminal;
   terminal.Open();  // a terminal that refuses raw mode still shows the screen; keys pass as typed
   PosixFileSystem files;
-  PosixPrinterDevice printer{std::string(build::kPrinterPath)};
-  const int status = RunProgram(terminal, files, printer);
+  const std::unique_ptr<PrinterDevice> printer = MakePrinterDevice(build::kPrinter);
+  const int status = RunProgram(terminal, files, *printer);
   terminal.Restore();
   return status;
 }
