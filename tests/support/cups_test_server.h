@@ -1,0 +1,71 @@
+// A private print server for tests: its own configuration, spool and logs in a temporary
+// directory, listening on a free loopback port, stopped and removed when the object goes
+// (also when the test fails, and by the kernel should the test process die). Its queues print
+// on a recording backend: each job lands in a file of its own, byte for byte.
+#pragma once
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace quorvale::testing {
+
+class CupsTestServer {
+ public:
+  // Why no server can be started here (a missing package, not root), or "" when one can.
+  static std::string WhyNot();
+
+  CupsTestServer();
+  ~CupsTestServer();
+  CupsTestServer(const CupsTestServer&) = delete;
+  CupsTestServer& operator=(const CupsTestServer&) = delete;
+
+  // Starts the server; false, with the reason in error(), when it does not come up.
+  bool Start();
+  // Stops it (the end of the test does this too); Start runs it again on the same port.
+  void Stop();
+  const std::string& error() const { return error_; }
+
+  int port() const { return port_; }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::string Uri(const std::string& queue) const { return "ipp://" + host() + "/printers/" + queue; }
+
+  // A raw queue on the recording backend, enabled and taking jobs.
+  bool AddQueue(const std::string& queue);
+  // One of the client tools against this server, e.g. Tool("cupsdisable", "q"): its exit
+  // status, with what it printed in *output.
+  int Tool(const std::string& tool, const std::string& arguments, std::string* output = nullptr) const;
+
+  // The backend reports the queue out of paper, and stops it, while this is set.
+  void SetOutOfPaper(const std::string& queue, bool out);
+
+  struct PrintedJob {
+    std::string title;
+    std::string bytes;
+  };
+  // The jobs the backend has printed for the queue, by job number.
+  std::map<int, PrintedJob> Printed(const std::string& queue) const;
+  // Waits until the queue has printed `count` jobs; false at the deadline.
+  bool WaitForPrinted(const std::string& queue, std::size_t count,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(10)) const;
+  // Jobs the server holds that are neither printed nor cancelled.
+  std::string PendingJobs(const std::string& queue) const;
+  // The printer-state-reasons and state as lpstat tells them ("printer q is idle ...").
+  std::string QueueReport(const std::string& queue) const;
+  // Requests the server has answered so far (its access log, which logs all of them).
+  std::size_t Requests() const;
+
+ private:
+  bool WriteConfiguration();
+  bool Launch();
+  bool WaitUntilAnswering();
+
+  std::filesystem::path root_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+  std::string error_;
+};
+
+}  // namespace quorvale::testing
