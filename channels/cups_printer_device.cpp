@@ -45,6 +45,7 @@ struct CupsPrinterDevice::Session {
   QueueState state;
   bool accepting = false;
   bool stateUnused = false;  // read while connecting, not yet looked at by a line
+  bool controlAbandoned = false;  // a request on it was given up on: its answer may still come
   int job = 0;               // the open job, 0 for none
   bool broken = false;       // the job's document stream failed
 };
@@ -60,9 +61,9 @@ int CupsPrinterDevice::Open() {
   if (int connected = Connect(*session); connected < 0) return connected;
   if (int read = ReadState(*session); read < 0) return read == -ETIMEDOUT ? read : -ENOENT;
   if (!session->accepting) return -EACCES;
-  session->deadline = Clock::now() + deadline_;
+  ReadyForRequest(*session);
   session->info = cupsCopyDestInfo(session->control, session->dest);
-  if (!session->info) return Clock::now() >= session->deadline ? -ETIMEDOUT : -ENOENT;
+  if (!session->info) return TimedOut(*session) ? -ETIMEDOUT : -ENOENT;
   session->stateUnused = true;
   if (strandedJob_ != 0) Cancel(*session, std::exchange(strandedJob_, 0));
   session_ = std::move(session);
@@ -89,12 +90,16 @@ int CupsPrinterDevice::Connect(Session& s) {
     if (!server) return failed();
     s.deadline = deadline;
     httpSetTimeout(server, kWaitSlice, KeepWaiting, &s.deadline);
-    s.dest = cupsGetNamedDest(server, destination_.empty() ? nullptr : destination_.c_str(), nullptr);
+    cups_dest_t* named = cupsGetNamedDest(server, destination_.empty() ? nullptr : destination_.c_str(), nullptr);
     httpClose(server);
-    if (s.dest) {
-      const char* uri = cupsGetOption("printer-uri-supported", s.dest->num_options, s.dest->options);
-      s.printerUri = uri ? uri : "";
+    if (!named) return failed();
+    // From here on the queue is reached by its address, as one given by address is.
+    const char* uri = cupsGetOption("printer-uri-supported", named->num_options, named->options);
+    if (uri) {
+      s.printerUri = uri;
+      s.dest = cupsGetDestWithURI(named->name, uri);
     }
+    cupsFreeDests(1, named);
   }
   if (!s.dest || s.printerUri.empty()) return failed();
 
@@ -105,7 +110,8 @@ int CupsPrinterDevice::Connect(Session& s) {
 // false when the server cannot be reached in time.
 bool CupsPrinterDevice::ConnectTo(Session& s, bool forDocument) {
   http_t*& connection = forDocument ? s.stream : s.control;
-  const unsigned flags = IsAddress(destination_) ? CUPS_DEST_FLAGS_DEVICE : CUPS_DEST_FLAGS_NONE;
+  // The destination is an address: connect to the server it names.
+  const unsigned flags = CUPS_DEST_FLAGS_DEVICE;
   const auto ms = static_cast<int>(std::max<long long>(deadline_.count(), 1));
   char resource[1024] = "";
   connection = cupsConnectDest(s.dest, flags, ms, nullptr, resource, sizeof resource, nullptr, nullptr);
@@ -127,13 +133,13 @@ int CupsPrinterDevice::ReadState(Session& s) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, s.printerUri.c_str());
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-  s.deadline = Clock::now() + deadline_;
+  ReadyForRequest(s);
   ipp_t* response = cupsDoRequest(s.control, request, s.resource.c_str());
   const ipp_status_t status = cupsLastError();
   if (!response || !Succeeded(status)) {
     if (response) ippDelete(response);
     if (status == IPP_STATUS_ERROR_NOT_FOUND) return -ENOENT;
-    if (Clock::now() >= s.deadline || httpError(s.control) == ETIMEDOUT) return -ETIMEDOUT;
+    if (TimedOut(s)) return -ETIMEDOUT;
     if (status >= IPP_STATUS_ERROR_BAD_REQUEST && status < IPP_STATUS_ERROR_INTERNAL) return -EACCES;
     return -EPIPE;
   }
@@ -175,10 +181,10 @@ int CupsPrinterDevice::BeginLine() {
 int CupsPrinterDevice::StartJob(Session& s) {
   const std::string title(kJobTitle);
   int job = 0;
-  s.deadline = Clock::now() + deadline_;
+  ReadyForRequest(s);
   const ipp_status_t created = cupsCreateDestJob(s.control, s.dest, s.info, &job, title.c_str(), 0, nullptr);
   if (!Succeeded(created) || job == 0) {
-    if (Clock::now() >= s.deadline || httpError(s.control) == ETIMEDOUT) return -ETIMEDOUT;
+    if (TimedOut(s)) return -ETIMEDOUT;
     if (created >= IPP_STATUS_ERROR_INTERNAL && created != IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return -EPIPE;
     return -EACCES;
   }
@@ -239,8 +245,25 @@ int CupsPrinterDevice::EndListing() {
 }
 
 void CupsPrinterDevice::Cancel(Session& s, int job) {
+  ReadyForRequest(s);
+  if (Succeeded(cupsCancelDestJob(s.control, s.dest, job))) return;
+  TimedOut(s);
+  strandedJob_ = job;
+}
+
+// Sets the deadline of the next request on the control connection. A connection on which a
+// request was given up on is made again first, so that a late answer is not taken for the
+// next one's.
+void CupsPrinterDevice::ReadyForRequest(Session& s) {
   s.deadline = Clock::now() + deadline_;
-  if (!Succeeded(cupsCancelDestJob(s.control, s.dest, job))) strandedJob_ = job;
+  if (std::exchange(s.controlAbandoned, false))
+    httpReconnect2(s.control, static_cast<int>(std::max<long long>(deadline_.count(), 1)), nullptr);
+}
+
+bool CupsPrinterDevice::TimedOut(Session& s) {
+  if (Clock::now() < s.deadline && httpError(s.control) != ETIMEDOUT) return false;
+  s.controlAbandoned = true;
+  return true;
 }
 
 void CupsPrinterDevice::Close() {

@@ -50,6 +50,8 @@ class CupsPrinterDevice : public PrinterDevice {
   int StartJob(Session& session);
   int StreamFailure(Session& session);
   void Cancel(Session& session, int job);
+  void ReadyForRequest(Session& session);
+  static bool TimedOut(Session& session);
 
   std::string destination_;
   std::chrono::milliseconds deadline_;

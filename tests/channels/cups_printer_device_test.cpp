@@ -58,13 +58,13 @@ class SilentServer {
 TEST(CupsPrinterDevice, AServerThatNeverAnswersIsATimeOutAndOneNotThereIsNoPrinter) {
   SilentServer silent;
   {
-    CupsPrinterDevice device(silent.Uri(), 300ms);
+    CupsPrinterDevice device(silent.Uri(), 1500ms);
     ListingChannel channel(device);
     const auto start = Clock::now();
     EXPECT_EQ(PrintCode(channel, "abc"), code::kDeviceTimeout);
     const auto took = Clock::now() - start;
-    EXPECT_GE(took, 300ms);
-    EXPECT_LT(took, 3s) << "given up on at the deadline, not at the library's own";
+    EXPECT_GE(took, 1500ms);
+    EXPECT_LT(took, 2500ms) << "given up on at the deadline, not at the client library's own";
     EXPECT_FALSE(channel.connected());
   }
   silent.Close();
@@ -148,6 +148,30 @@ TEST_F(CupsServerTest, AListingIsOneJobPrintedAtItsEndAndAnOpenOneIsCancelledOnC
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed.begin()->second.bytes, "one\r\n" + std::string(80, 'x') + "\r\nx\r\n");
   EXPECT_EQ(printed.begin()->second.title, "Quorvale echo list");
+}
+
+// A server that stops answering while a listing's job is open: the line is a time-out, and
+// the job, which the server could not be asked to cancel then, is cancelled as soon as it
+// answers again.
+TEST_F(CupsServerTest, AServerThatStopsAnsweringIsATimeOutAndItsJobIsCancelledLater) {
+  CupsPrinterDevice device(server.Uri("q"), 1s);
+  ListingChannel channel(device);
+  channel.PutLine("one");
+  server.Pause();
+  const auto start = Clock::now();
+  EXPECT_EQ(PrintCode(channel, "two"), code::kDeviceTimeout);
+  EXPECT_LT(Clock::now() - start, 2s);
+  channel.Disconnect();
+  server.Resume();
+  channel.PutLine("three");
+  EXPECT_EQ(server.PendingJobs("q").find("q-1 "), std::string::npos) << server.PendingJobs("q");
+  channel.EndListing();
+  ASSERT_TRUE(server.WaitForPrinted("q", 1));
+  const auto printed = server.Printed("q");
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed.begin()->first, 2);
+  EXPECT_EQ(printed.begin()->second.bytes, "three\r\n");
+  EXPECT_EQ(server.PendingJobs("q"), "");
 }
 
 }  // namespace

@@ -206,8 +206,17 @@ bool CupsTestServer::WaitUntilAnswering() {
   return false;
 }
 
+void CupsTestServer::Pause() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void CupsTestServer::Resume() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 void CupsTestServer::Stop() {
   if (pid_ <= 0) return;
+  kill(pid_, SIGCONT);  // a paused server could not end
   kill(pid_, SIGTERM);
   const auto until = std::chrono::steady_clock::now() + 5s;
   int status = 0;

@@ -27,6 +27,9 @@ class CupsTestServer {
   // Stops it (the end of the test does this too); Start runs it again on the same port.
   void Stop();
   const std::string& error() const { return error_; }
+  // Freezes the server, so that it answers nothing, and lets it go on.
+  void Pause();
+  void Resume();
 
   int port() const { return port_; }
   std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
