@@ -40,6 +40,9 @@ struct CupsPrinterDevice::Session {
   http_t* control = nullptr;  // the queue's state, creating and cancelling jobs
   http_t* stream = nullptr;   // the open job's document
   std::string printerUri;
+  std::string host;  // the server: a name or address, or the path of a local socket
+  int port = 0;
+  http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
   std::string resource;
   Clock::time_point deadline;  // of the request under way
   QueueState state;
@@ -71,57 +74,57 @@ int CupsPrinterDevice::Open() {
 }
 
 // The destination and a connection to its server, on which the state is read before each
-// line and jobs are created and cancelled. An open job's document has a connection of its own.
+// line and jobs are created and cancelled. An open job's document has a connection of its own
+// to the same server.
 int CupsPrinterDevice::Connect(Session& s) {
   const Clock::time_point deadline = Clock::now() + deadline_;
-  auto left = [&deadline] {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::clamp<long long>(ms, 1, 1 << 30));
-  };
   auto failed = [&deadline] { return Clock::now() >= deadline ? -ETIMEDOUT : -ENOENT; };
 
+  char scheme[32], user[256], host[1024], resource[1024];
+  int port = 0;
   if (IsAddress(destination_)) {
-    s.dest = cupsGetDestWithURI(nullptr, destination_.c_str());
+    // The server that the address names.
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, destination_.c_str(), scheme, sizeof scheme, user, sizeof user, host,
+                        sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
+      return -ENOENT;
+    s.host = host;
+    s.port = port;
     s.printerUri = destination_;
+    s.resource = resource;
+    if (!ConnectTo(s, false)) return failed();
+    s.dest = cupsGetDestWithURI(nullptr, destination_.c_str());
   } else {
     // The server the client library finds as it normally does (the user's and the system's
-    // client settings); a named queue, or the default destination the way lp picks it.
-    http_t* server = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, left(), nullptr);
-    if (!server) return failed();
+    // client settings), a local socket or a host; a named queue there, or the default
+    // destination the way lp picks it.
+    s.host = cupsServer();
+    s.port = ippPort();
+    s.encryption = cupsEncryption();
+    if (!ConnectTo(s, false)) return failed();
     s.deadline = deadline;
-    httpSetTimeout(server, kWaitSlice, KeepWaiting, &s.deadline);
-    cups_dest_t* named = cupsGetNamedDest(server, destination_.empty() ? nullptr : destination_.c_str(), nullptr);
-    httpClose(server);
+    cups_dest_t* named = cupsGetNamedDest(s.control, destination_.empty() ? nullptr : destination_.c_str(), nullptr);
     if (!named) return failed();
-    // From here on the queue is reached by its address, as one given by address is.
     const char* uri = cupsGetOption("printer-uri-supported", named->num_options, named->options);
-    if (uri) {
+    if (uri && httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host,
+                               &port, resource, sizeof resource) >= HTTP_URI_STATUS_OK) {
       s.printerUri = uri;
+      s.resource = resource;
+      // Known by its address from here on, on the server it was found on.
       s.dest = cupsGetDestWithURI(named->name, uri);
     }
     cupsFreeDests(1, named);
   }
-  if (!s.dest || s.printerUri.empty()) return failed();
-
-  return ConnectTo(s, false) ? 0 : failed();
+  return s.dest && !s.printerUri.empty() ? 0 : failed();
 }
 
 // A connection to the destination's server that gives up at the deadline of each request;
 // false when the server cannot be reached in time.
 bool CupsPrinterDevice::ConnectTo(Session& s, bool forDocument) {
   http_t*& connection = forDocument ? s.stream : s.control;
-  // The destination is an address: connect to the server it names.
-  const unsigned flags = CUPS_DEST_FLAGS_DEVICE;
   const auto ms = static_cast<int>(std::max<long long>(deadline_.count(), 1));
-  char resource[1024] = "";
-  connection = cupsConnectDest(s.dest, flags, ms, nullptr, resource, sizeof resource, nullptr, nullptr);
-  if (connection && httpGetFd(connection) < 0) {
-    httpClose(connection);
-    connection = nullptr;
-  }
+  connection = httpConnect2(s.host.c_str(), s.port, nullptr, AF_UNSPEC, s.encryption, 1, ms, nullptr);
   if (!connection) return false;
   httpSetTimeout(connection, kWaitSlice, KeepWaiting, &s.deadline);
-  s.resource = resource;
   return true;
 }
 
@@ -189,8 +192,10 @@ int CupsPrinterDevice::StartJob(Session& s) {
     return -EACCES;
   }
   s.deadline = Clock::now() + deadline_;
-  if (!ConnectTo(s, true) || cupsStartDestDocument(s.stream, s.dest, s.info, job, title.c_str(), CUPS_FORMAT_RAW, 0, nullptr, 1) !=
-                       HTTP_STATUS_CONTINUE) {
+  const bool started =
+      ConnectTo(s, true) && cupsStartDestDocument(s.stream, s.dest, s.info, job, title.c_str(), CUPS_FORMAT_RAW, 0,
+                                                  nullptr, 1) == HTTP_STATUS_CONTINUE;
+  if (!started) {
     const int failure = Clock::now() >= s.deadline ? -ETIMEDOUT : -EPIPE;
     CloseStream(s);
     Cancel(s, job);
@@ -269,8 +274,8 @@ bool CupsPrinterDevice::TimedOut(Session& s) {
 void CupsPrinterDevice::Close() {
   if (!session_) return;
   if (session_->job != 0) {
-    // The document's connection goes first: the server then holds a job that never got its
-    // end, and cancels it.
+    // The document's connection goes first; the job, which the server would keep for ever
+    // without its end, is cancelled then.
     CloseStream(*session_);
     Cancel(*session_, session_->job);
   }

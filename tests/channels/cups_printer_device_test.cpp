@@ -106,11 +106,11 @@ TEST_F(CupsServerTest, AQueueThatIsMissingOrRefusesJobsIsNoPrinter) {
   EXPECT_EQ(server.PendingJobs("q"), "");
 }
 
-// cups:NAME and cups: go to the server that the client library finds (here set the way a
-// user's client settings would set it).
+// cups:NAME and cups: go to the server that the client library finds, here on its local
+// socket as on most machines (set the way a user's client settings would set it).
 TEST_F(CupsServerTest, NamedAndDefaultDestinationsOfTheClientsServer) {
   ASSERT_EQ(server.Tool("lpadmin", "-d q"), 0);
-  cupsSetServer(server.host().c_str());
+  cupsSetServer(server.socket().c_str());
   for (const char* setting : {"cups:q", "cups:"}) {
     std::unique_ptr<PrinterDevice> device = MakePrinterDevice(setting);
     ListingChannel channel(*device);

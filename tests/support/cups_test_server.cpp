@@ -137,7 +137,7 @@ bool CupsTestServer::WriteConfiguration() {
   }
   const std::string listen = "127.0.0.1:" + std::to_string(port_);
   const std::string cupsd =
-      "Listen " + listen +
+      "Listen " + listen + "\nListen " + socket() +
       "\n"
       "LogLevel warn\n"
       "AccessLogLevel all\n"

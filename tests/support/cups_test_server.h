@@ -1,5 +1,5 @@
 // A private print server for tests: its own configuration, spool and logs in a temporary
-// directory, listening on a free loopback port, stopped and removed when the object goes
+// directory, listening on a free loopback port and a local socket, stopped and removed when the object goes
 // (also when the test fails, and by the kernel should the test process die). Its queues print
 // on a recording backend: each job lands in a file of its own, byte for byte.
 #pragma once
@@ -34,6 +34,8 @@ class CupsTestServer {
   int port() const { return port_; }
   std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
   std::string Uri(const std::string& queue) const { return "ipp://" + host() + "/printers/" + queue; }
+  // The local socket it also listens on, as a machine's own print server does.
+  std::string socket() const { return (root_ / "cupsd.sock").string(); }
 
   // A raw queue on the recording backend, enabled and taking jobs.
   bool AddQueue(const std::string& queue);
