@@ -123,11 +123,12 @@ TEST_F(QueuePrinting, EachListingIsOneJobCompleteWhenItEndsByteForByte) {
   int idles = 0;
   std::size_t requestsForListing = 0;
   Clock::time_point start;
-  Clock::duration untilComplete{};
+  Clock::duration untilSent{}, untilComplete{};
   terminal.onIdle = [&] {
     ++idles;
     if (idles == 1) {
       // Back at the menus after the first listing, the run still going.
+      untilSent = Clock::now() - start;
       ASSERT_TRUE(server.WaitForPrinted("echo", 1)) << server.PendingJobs("echo");
       untilComplete = Clock::now() - start;
       requestsForListing = server.Requests() - requestsForListing;
@@ -150,9 +151,12 @@ TEST_F(QueuePrinting, EachListingIsOneJobCompleteWhenItEndsByteForByte) {
   EXPECT_TRUE(LooksLikeTheStartScreen(screen()));
 
   // The figures of this way of printing, for whoever reads the log.
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(untilComplete).count();
-  std::printf("figure: Enter on Print Echo List to the job printed: %lld ms; %zu requests for %zu lines\n",
-              static_cast<long long>(ms), requestsForListing, ListingLines().size());
+  auto ms = [](Clock::duration d) {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+  };
+  std::printf("figure: Enter on Print Echo List to the menus back: %lld ms, to the job printed: %lld ms; "
+              "%zu requests for %zu lines\n",
+              ms(untilSent), ms(untilComplete), requestsForListing, ListingLines().size());
 }
 
 // A stopped queue is a printer that is not on: the red prompt; started again and Enter, the
