@@ -147,7 +147,8 @@ int CupsPrinterDevice::ReadState(Session& s) {
     return -EPIPE;
   }
   s.state = QueueState{};
-  if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) s.state.state = ippGetInteger(a, 0);
+  if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+    s.state.state = ippGetInteger(a, 0);
   if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
     for (int i = 0; i < ippGetCount(a); ++i)
       if (const char* reason = ippGetString(a, i, nullptr)) s.state.reasons.emplace_back(reason);

@@ -25,7 +25,9 @@ TEST(QueueState, StateAndReasonsTogetherTellPaperFromFaults) {
       {"stopped with the door open", {kStopped, {"door-open-error"}}, -EIO},
       // Started again by the operator: the server still holds the reason the printer gave.
       {"idle after the paper was put in", {kIdle, {"media-empty-error"}}, 0},
-      {"printing after the paper was put in", {kProcessing, {"media-empty-error", "cups-waiting-for-job-completed"}}, 0},
+      {"printing after the paper was put in",
+       {kProcessing, {"media-empty-error", "cups-waiting-for-job-completed"}},
+       0},
       {"idle with a stale reason without suffix", {kIdle, {"offline"}}, 0},
       // What a printer reports while it prints.
       {"printing, out of paper", {kProcessing, {"media-empty-warning"}}, -ENOSPC},

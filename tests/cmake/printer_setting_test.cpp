@@ -63,7 +63,8 @@ TEST(PrinterSetting, EachFormIsTakenAndAnythingElseStopsTheConfigureStep) {
   BuildDir dir;
   const Configured fresh = Configure(dir.path(), "");
   ASSERT_EQ(fresh.status, 0) << fresh.output;
-  EXPECT_NE(fresh.output.find("Printer: the user's default CUPS destination (QUORVALE_PRINTER=cups:)"), std::string::npos)
+  const char* kDefault = "Printer: the user's default CUPS destination (QUORVALE_PRINTER=cups:)";
+  EXPECT_NE(fresh.output.find(kDefault), std::string::npos)
       << "a build with CUPS prints on the default destination\n" << fresh.output;
 
   struct Case {
@@ -100,7 +101,8 @@ TEST(PrinterSetting, WithoutTheClientLibraryTheDefaultIsTheDeviceAndAQueueNamesT
   ASSERT_EQ(fresh.status, 0) << fresh.output;
   EXPECT_NE(fresh.output.find("Printer: the printer device /dev/lp0"), std::string::npos) << fresh.output;
   for (const char* value : {"cups:", "cups:echo", "ipp://127.0.0.1:631/printers/echo"}) {
-    const Configured r = Configure(dir.path(), "-DCMAKE_DISABLE_FIND_PACKAGE_Cups=ON '-DQUORVALE_PRINTER=" + std::string(value) + "'");
+    const Configured r =
+        Configure(dir.path(), "-DCMAKE_DISABLE_FIND_PACKAGE_Cups=ON '-DQUORVALE_PRINTER=" + std::string(value) + "'");
     EXPECT_NE(r.status, 0) << value;
     EXPECT_NE(r.output.find("apt-get install libcups2-dev"), std::string::npos) << value << "\n" << r.output;
   }

@@ -133,7 +133,8 @@ bool CupsTestServer::WriteConfiguration() {
   for (const fs::path& dir : {r, r / "bin", r / "bin/backend", r / "conf"}) fs::permissions(dir, kOpen, ec);
   fs::permissions(r / "out", fs::perms::all, ec);
   for (const char* link : {"daemon", "notifier", "filter"}) {
-    if (!fs::exists(r / "bin" / link)) fs::create_directory_symlink(fs::path(kSystemServerBin) / link, r / "bin" / link, ec);
+    if (!fs::exists(r / "bin" / link))
+      fs::create_directory_symlink(fs::path(kSystemServerBin) / link, r / "bin" / link, ec);
   }
   const std::string listen = "127.0.0.1:" + std::to_string(port_);
   const std::string cupsd =
@@ -275,7 +276,8 @@ std::map<int, CupsTestServer::PrintedJob> CupsTestServer::Printed(const std::str
   return jobs;
 }
 
-bool CupsTestServer::WaitForPrinted(const std::string& queue, std::size_t count, std::chrono::milliseconds deadline) const {
+bool CupsTestServer::WaitForPrinted(const std::string& queue, std::size_t count,
+                                    std::chrono::milliseconds deadline) const {
   const auto until = std::chrono::steady_clock::now() + deadline;
   while (Printed(queue).size() < count) {
     if (std::chrono::steady_clock::now() >= until) return false;

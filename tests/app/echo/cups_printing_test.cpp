@@ -98,7 +98,8 @@ class QueuePrinting : public ::testing::Test {
     const Screen& s = screen();
     const int column = s.cursorColumn();
     if (column <= static_cast<int>(prompt.size())) return false;
-    return s.RowText(s.cursorRow()).substr(static_cast<std::size_t>(column - 1) - prompt.size(), prompt.size()) == prompt;
+    const std::size_t end = static_cast<std::size_t>(column - 1);
+    return s.RowText(s.cursorRow()).substr(end - prompt.size(), prompt.size()) == prompt;
   }
 
   // Our listing's jobs that the printer has printed, in order.
