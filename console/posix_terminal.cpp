@@ -27,6 +27,8 @@ constexpr std::string_view kKeypadOn = "\x1b=";
 // Back to what a shell expects: plain colours, a visible cursor of the usual shape.
 constexpr std::string_view kRestoreModes = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1036l";
 constexpr std::string_view kKeypadOff = "\x1b>";
+// The Linux console's own cursor shape back to its default (it ignores the one above).
+constexpr std::string_view kConsoleCursorDefault = "\x1b[?0c";
 
 termios RawFrom(termios t) {
   // As cfmakeraw, except that a line break still interrupts (it stands for Ctrl-Break) without
@@ -94,7 +96,7 @@ bool PosixTerminal::Open() {
   }
   modes_.screenModes = outputIsTty_;
   start_ = std::string(kStartModes) + std::string(linuxConsole_ ? "" : kKeypadOn);
-  restore_ = std::string(kRestoreModes) + std::string(linuxConsole_ ? "" : kKeypadOff);
+  restore_ = std::string(kRestoreModes) + std::string(linuxConsole_ ? kConsoleCursorDefault : kKeypadOff);
   modes_.restore = restore_;
   TakeSignals(modes_, wakeWrite_);
 

@@ -31,6 +31,9 @@ class PosixTerminal : public Terminal {
   bool TakeRepaintRequest() override;
   int columns() const override;
   int rows() const override;
+  CursorShapes cursorShapes() const override {
+    return linuxConsole_ ? CursorShapes::LinuxConsole : CursorShapes::Common;
+  }
   void Restore() override;
 
   // The Linux virtual console keeps its keypad as it is (see the start modes).

@@ -89,6 +89,14 @@ void Renderer::PaintCells(const Screen& screen, bool everyCell) {
   }
 }
 
+void Renderer::SetCursorStyle(int style, std::string_view introducer, std::string_view final) {
+  if (cursorStyle_ == style) return;
+  frame_ += introducer;
+  AppendNumber(style, frame_);
+  frame_ += final;
+  cursorStyle_ = style;
+}
+
 void Renderer::PlaceCursor(int row, int column) {
   if (cursorKnown_ && cursorRow_ == row && cursorColumn_ == column) return;
   frame_ += "\x1b[";
@@ -125,13 +133,13 @@ void Renderer::ShowCursor(const Screen& screen) {
   if (rows_ > 0 && columns_ > 0)
     PlaceCursor(std::min(screen.cursorRow(), rows_), std::min({screen.cursorColumn(), kCols, columns_}));
   if (screen.cursorShape() == CursorShape::Hidden) return;
-  // No terminal draws a half-height block; the full block tells insert from overwrite.
-  const int style = screen.cursorShape() == CursorShape::Underline ? 4 : 2;
-  if (cursorStyle_ != style) {
-    frame_ += "\x1b[";
-    AppendNumber(style, frame_);
-    frame_ += " q";
-    cursorStyle_ = style;
+  const bool underline = screen.cursorShape() == CursorShape::Underline;
+  if (terminal_.cursorShapes() == CursorShapes::LinuxConsole) {
+    // The console's own sizes: an underline, and the lower half of the cell.
+    SetCursorStyle(underline ? 2 : 4, "\x1b[?", "c");
+  } else {
+    // The common sequence has no half-height block; the full block tells insert from overwrite.
+    SetCursorStyle(underline ? 4 : 2, "\x1b[", " q");
   }
   if (cursorVisible_ != Known::On) {
     frame_ += "\x1b[?25h";

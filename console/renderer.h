@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/screen.h"
 #include "console/terminal.h"
@@ -33,6 +34,7 @@ class Renderer {
   void PlaceCursor(int row, int column);
   void SetCellColor(const CellColor& color);
   void ShowCursor(const Screen& screen);
+  void SetCursorStyle(int style, std::string_view introducer, std::string_view final);
 
   Terminal& terminal_;
   std::string frame_;
@@ -52,7 +54,7 @@ class Renderer {
   bool colorKnown_ = false;
   CellColor color_{};
   Known cursorVisible_ = Known::Unknown;
-  int cursorStyle_ = -1;  // the DECSCUSR number last sent, -1 before any
+  int cursorStyle_ = -1;  // the cursor style number last sent, -1 before any
 
   int bellsRung_ = 0;
   std::size_t bytesWritten_ = 0;

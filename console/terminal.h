@@ -6,6 +6,10 @@
 
 namespace quorvale {
 
+// How a terminal is told the cursor's shape: the common CSI n SP q, or the Linux console's own
+// CSI ? n c (it ignores the other), which also has the half-height block.
+enum class CursorShapes : std::uint8_t { Common, LinuxConsole };
+
 class Terminal {
  public:
   static constexpr int kInputClosed = -1;
@@ -33,6 +37,8 @@ class Terminal {
   // The terminal's size now, so that a smaller terminal gets only what fits.
   virtual int columns() const = 0;
   virtual int rows() const = 0;
+
+  virtual CursorShapes cursorShapes() const { return CursorShapes::Common; }
 
   // Puts the terminal back as it was found; safe to call more than once.
   virtual void Restore() = 0;

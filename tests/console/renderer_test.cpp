@@ -52,6 +52,7 @@ class TerminalGrid {
   int column = 1;
   bool cursorVisible = true;
   int cursorStyle = 0;
+  int consoleCursor = 0;  // the Linux console's own cursor size
   int bells = 0;
   std::vector<std::string> errors;
 
@@ -78,6 +79,8 @@ class TerminalGrid {
     else if ((final == 'h' || final == 'l') && params == "?25") cursorVisible = final == 'h';
     else if ((final == 'h' || final == 'l') && params == "?2026") {
     } else if (final == 'q' && inter == " ") cursorStyle = params.empty() ? 0 : std::stoi(params);
+    else if (final == 'c' && inter.empty() && params.size() > 1 && params[0] == '?')
+      consoleCursor = std::stoi(params.substr(1));
     else Fail("unexpected sequence CSI " + params + inter + final);
     return j + 1;
   }
@@ -353,6 +356,25 @@ TEST(Renderer, CursorShapesAndPlace) {
   EXPECT_EQ(rig.screen.cursorColumn(), kPendingColumn);
   EXPECT_EQ(rig.grid.row, 3);
   EXPECT_EQ(rig.grid.column, 80);
+  EXPECT_TRUE(rig.grid.errors.empty()) << rig.grid.errors.front();
+}
+
+// The Linux console ignores the common sequence and has one of its own, with the half block.
+TEST(Renderer, CursorShapesOnTheLinuxConsole) {
+  Rig rig;
+  rig.term.SetCursorShapes(CursorShapes::LinuxConsole);
+  rig.Frame();
+  rig.screen.SetCursorShape(CursorShape::Underline);
+  EXPECT_EQ(rig.Frame(), "\x1b[?2c\x1b[?25h");
+  rig.screen.SetCursorShape(CursorShape::HalfBlock);
+  EXPECT_EQ(rig.Frame(), "\x1b[?4c");
+  EXPECT_EQ(rig.grid.consoleCursor, 4);
+  rig.screen.SetCursorShape(CursorShape::Hidden);
+  rig.Frame();
+  // Shown again in the same shape: nothing to say about it.
+  rig.screen.SetCursorShape(CursorShape::HalfBlock);
+  EXPECT_EQ(rig.Frame(), "\x1b[?25h");
+  EXPECT_EQ(rig.grid.cursorStyle, 0);  // the common sequence never went out
   EXPECT_TRUE(rig.grid.errors.empty()) << rig.grid.errors.front();
 }
 

@@ -50,9 +50,11 @@ class FakeTerminal : public Terminal {
   bool TakeRepaintRequest() override { return std::exchange(repaintPending_, false); }
   int columns() const override { return columns_; }
   int rows() const override { return rows_; }
+  CursorShapes cursorShapes() const override { return cursorShapes_; }
   void Restore() override { ++restores_; }
 
   void SetSize(int columns, int rows) { columns_ = columns, rows_ = rows; }
+  void SetCursorShapes(CursorShapes shapes) { cursorShapes_ = shapes; }
   const std::string& output() const { return output_; }
   std::string TakeOutput() { return std::exchange(output_, {}); }
   int writes() const { return writes_; }
@@ -63,6 +65,7 @@ class FakeTerminal : public Terminal {
   bool keyboard_;
   bool screen_;
   std::deque<std::string> chunks_;
+  CursorShapes cursorShapes_ = CursorShapes::Common;
   std::string output_;
   bool closed_ = false;
   bool closeWhenEmpty_ = false;
