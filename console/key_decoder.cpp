@@ -134,11 +134,11 @@ struct Meaning {
   static Meaning OfText(char32_t ch, unsigned mods) { return {Kind::Text, {}, Key::Other, ch, mods}; }
 };
 
-std::optional<Keystroke> Finish(const Meaning& m, bool alt) {
-  unsigned extra = alt ? kAlt : 0;
+// The meaning with extra modifiers: Alt from an Esc prefix, or those the terminal says are held.
+std::optional<Keystroke> Finish(const Meaning& m, unsigned extra) {
   switch (m.kind) {
     case Meaning::Kind::Nothing: return std::nullopt;
-    case Meaning::Kind::Stroke: return alt ? Keystroke::Discard() : m.stroke;
+    case Meaning::Kind::Stroke: return extra != 0 ? Keystroke::Discard() : m.stroke;
     case Meaning::Kind::Named: return ResolveNamed(m.key, m.mods | extra);
     case Meaning::Kind::Text: return ResolveText(m.ch, m.mods | extra);
   }
@@ -327,7 +327,8 @@ struct Item {
   std::size_t length = 0;  // bytes taken
   std::optional<Keystroke> key;
   bool dollarEnds = false;  // Overlong: the sequence has been digits only so far
-  Meaning meaning;          // for an Esc prefix to add Alt to
+  Meaning meaning;          // for an Esc prefix, or the modifiers held, to add to
+  unsigned prefixMods = 0;  // Alt, when an Esc prefix came before the sequence
 
   static Item NeedMore() { return {}; }
   static Item Done(std::size_t length, std::optional<Keystroke> key = std::nullopt) {
@@ -416,7 +417,7 @@ Item ScanEscape(const std::uint8_t* p, std::size_t n) {
   std::uint8_t c = p[1];
   if (c == '[' || c == 'O') {
     Item item = ScanSequence(p, n);
-    if (item.status == Item::Status::Done) item.key = Finish(item.meaning, false);
+    if (item.status == Item::Status::Done) item.key = Finish(item.meaning, 0);
     return item;
   }
   if (c == kEscByte) {
@@ -424,10 +425,16 @@ Item ScanEscape(const std::uint8_t* p, std::size_t n) {
     if (p[2] != '[' && p[2] != 'O') return Item::Done(2, Keystroke::Discard());  // Alt-Esc
     Item item = ScanSequence(p + 1, n - 1);  // Alt with a whole sequence (rxvt)
     item.length += 1;
-    if (item.status == Item::Status::Done) item.key = Finish(item.meaning, true);
+    item.prefixMods = kAlt;
+    if (item.status == Item::Status::Done) item.key = Finish(item.meaning, kAlt);
     return item;
   }
-  if (c == '\t') return Item::Done(2, Keystroke::Ext(ext::kShiftTab));
+  if (c == '\t') {
+    // Shift-Tab in some console keymaps, Alt-Tab in others: the modifiers held tell.
+    Item item = Item::Done(2, Keystroke::Ext(ext::kShiftTab));
+    item.meaning = Meaning::OfText('\t', 0);
+    return item;
+  }
   if (c < 0x20 || c == 0x7F) return Item::Done(2, Keystroke::Discard());  // Alt with a control key
   if (c < 0x80) return Item::Done(2, ResolveText(c, kAlt));
   Utf8 u = ScanUtf8(p + 1, n - 1);  // Alt with a character beyond ASCII: no key of the table
@@ -437,10 +444,32 @@ Item ScanEscape(const std::uint8_t* p, std::size_t n) {
 
 Item ScanItem(const std::uint8_t* p, std::size_t n) {
   if (p[0] == kEscByte) return ScanEscape(p, n);
+  if (p[0] == '\t') {
+    Item item = Item::Done(1, Keystroke::Char('\t'));
+    item.meaning = Meaning::OfText('\t', 0);
+    return item;
+  }
   if (p[0] < 0x80) return Item::Done(1, PlainCharacter(p[0]));
   Utf8 u = ScanUtf8(p, n);
   if (!u.complete) return Item::NeedMore();
   return Item::Done(u.length, u.valid ? PlainCharacter(u.ch) : std::nullopt);
+}
+
+unsigned ModifierBits(HeldModifiers m) {
+  return (m.shift ? kShift : 0) | (m.ctrl ? kCtrl : 0) | (m.alt ? kAlt : 0);
+}
+
+// The key with the modifiers held added, for the keys whose bytes do not change with them: the
+// cursor, editing and function keys that came without modifiers of their own, and Tab. Other
+// keys already carry theirs (Ctrl-A is 1, Alt-x an Esc prefix, Shift-a an A).
+std::optional<Keystroke> WithModifiersHeld(const Item& item, unsigned held) {
+  Meaning m = item.meaning;
+  if (m.mods != 0) return item.key;
+  if (m.kind == Meaning::Kind::Text && m.ch == '\t') return ResolveText('\t', held);
+  if (m.kind != Meaning::Kind::Named) return item.key;
+  // The console sends Shift-F1 and Shift-F2 as F11 and F12.
+  if ((held & kShift) && (m.key == Key::F11 || m.key == Key::F12)) m.key = m.key == Key::F11 ? Key::F1 : Key::F2;
+  return Finish(m, item.prefixMods | held);
 }
 
 }  // namespace
@@ -458,8 +487,11 @@ bool KeyDecoder::SkipByte(std::uint8_t b) {
   return false;
 }
 
-void KeyDecoder::Feed(const std::uint8_t* bytes, int count, std::vector<Keystroke>& out) {
+void KeyDecoder::Feed(const std::uint8_t* bytes, int count, std::vector<Keystroke>& out, HeldModifiers modifiers) {
   if (count <= 0) return;
+  // The modifiers are known for a read as a whole: they belong to its key only when the read
+  // brought one key and nothing else, not keys typed ahead nor the end of a key begun before.
+  const unsigned modifierBits = held_.empty() && skip_ == Skip::None ? ModifierBits(modifiers) : 0;
   held_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
   const auto* p = reinterpret_cast<const std::uint8_t*>(held_.data());
   std::size_t pos = 0;
@@ -470,6 +502,8 @@ void KeyDecoder::Feed(const std::uint8_t* bytes, int count, std::vector<Keystrok
     }
     Item item = ScanItem(p + pos, held_.size() - pos);
     if (item.status == Item::Status::NeedMore) break;
+    if (modifierBits != 0 && pos == 0 && item.status == Item::Status::Done && item.length == held_.size())
+      item.key = WithModifiersHeld(item, modifierBits);
     pos += item.length;
     if (item.status == Item::Status::Overlong) skip_ = item.dollarEnds ? Skip::ToFinalOrDollar : Skip::ToFinal;
     else if (item.key) out.push_back(*item.key);

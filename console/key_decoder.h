@@ -1,12 +1,13 @@
 // Raw terminal bytes to keystrokes: escape sequences of the common terminals, Alt as an Esc
-// prefix, UTF-8 to code page 437. Pure: the keyboard feeds it bytes and tells it when time
-// has run out for an unfinished sequence.
+// prefix, UTF-8 to code page 437. Pure: the keyboard feeds it bytes, with the modifiers held
+// where the terminal can tell, and tells it when time has run out for an unfinished sequence.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "console/held_modifiers.h"
 #include "console/keystroke.h"
 
 namespace quorvale {
@@ -22,9 +23,11 @@ class KeyDecoder {
   static constexpr std::size_t kMaxSequence = 32;
   static constexpr unsigned kMaxParameter = 65535;
 
-  // Feeds bytes; complete keystrokes are appended to out, in order. Bytes that give no key
-  // (unknown sequences, invalid UTF-8, characters code page 437 lacks) add nothing.
-  void Feed(const std::uint8_t* bytes, int count, std::vector<Keystroke>& out);
+  // Feeds the bytes of one read; complete keystrokes are appended to out, in order. Bytes that
+  // give no key (unknown sequences, invalid UTF-8, characters code page 437 lacks) add nothing.
+  // modifiers: those held as the bytes arrived; they count for a key whose bytes say nothing of
+  // them (the console's Ctrl-Left is Left's bytes), and only when the read is that one key.
+  void Feed(const std::uint8_t* bytes, int count, std::vector<Keystroke>& out, HeldModifiers modifiers = {});
   // Whether bytes are held back waiting for the rest of a sequence.
   bool pending() const { return !held_.empty() || skip_ != Skip::None; }
   // The wait that applies to what is held now (0 when nothing is held).

@@ -36,7 +36,7 @@ void Keyboard::TakeIn(int waitMs) {
       break;
     }
     if (n > 0) {
-      if (interactive_) decoder_.Feed(buffer, n, keys);
+      if (interactive_) decoder_.Feed(buffer, n, keys, terminal_.ModifiersOfLastRead());
       else
         for (int i = 0; i < n; ++i) keys.push_back(Keystroke::Char(buffer[i]));
       waitFirst = false;

@@ -1,5 +1,6 @@
 #include "console/posix_terminal.h"
 
+#include "console/linux_console.h"
 #include "console/terminal_signals.h"
 
 #include <fcntl.h>
@@ -163,7 +164,11 @@ int PosixTerminal::Read(std::uint8_t* buffer, int capacity) {
     return kInputClosed;
   }
   const ssize_t n = ::read(in_, buffer, static_cast<std::size_t>(capacity));
-  if (n > 0) return static_cast<int>(n);
+  if (n > 0) {
+    // Asked at once, while the keys just read are most likely still held.
+    if (linuxConsole_) heldAtLastRead_ = ConsoleModifiersHeld(in_);
+    return static_cast<int>(n);
+  }
   if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
   // Ready yet nothing to read is the end: end of file, or a terminal that hung up.
   inputClosed_ = true;

@@ -24,6 +24,7 @@ class PosixTerminal : public Terminal {
 
   void Write(std::string_view bytes) override;
   int Read(std::uint8_t* buffer, int capacity) override;
+  HeldModifiers ModifiersOfLastRead() const override { return heldAtLastRead_; }
   bool WaitForInput(int timeoutMs) override;
   bool InputIsKeyboard() const override { return inputIsTty_; }
   bool OutputIsScreen() const override { return outputIsTty_; }
@@ -55,6 +56,7 @@ class PosixTerminal : public Terminal {
   bool inputIsTty_;
   bool outputIsTty_;
   bool linuxConsole_ = false;
+  HeldModifiers heldAtLastRead_;
   bool open_ = false;
   bool outputGone_ = false;
   bool inputClosed_ = false;

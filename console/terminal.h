@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/held_modifiers.h"
+
 namespace quorvale {
 
 // How a terminal is told the cursor's shape: the common CSI n SP q, or the Linux console's own
@@ -21,6 +23,9 @@ class Terminal {
   // Reads what is available without waiting: the count, 0 when nothing is there yet, or
   // kInputClosed once the input has ended (end of file, EIO, hang-up).
   virtual int Read(std::uint8_t* buffer, int capacity) = 0;
+  // The modifier keys held as the bytes of the last Read arrived, from a terminal whose key
+  // bytes leave some of them out; none held where the terminal cannot tell.
+  virtual HeldModifiers ModifiersOfLastRead() const { return {}; }
   // Sleeps until input (or its end, or a signal event) is there, or timeoutMs passes; -1 waits
   // without limit. Returns whether something is there.
   virtual bool WaitForInput(int timeoutMs) = 0;

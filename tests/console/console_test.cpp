@@ -314,6 +314,24 @@ TEST(ConsolePipedInput, TheEndOfInputFailsWith62AndOnlyFullGroupsWereShown) {
   EXPECT_EQ(f.Text(5, 1, 17), std::string(16, 'x') + " ");
 }
 
+// On the console the word moves and Ctrl-End come as the plain keys' bytes, with Ctrl held.
+TEST(ConsoleEditField, CtrlKeysFromTheConsoleEditByWords) {
+  ConsoleFixture f;
+  const HeldModifiers ctrl{false, true, false};
+  f.console.Locate(5, 10);
+  f.terminal.Type("one two three");
+  f.terminal.Type("\x1b[D", ctrl);    // word left: on the t of three
+  f.terminal.Type("\x1b[D", ctrl);    // on the t of two
+  f.terminal.Type("\x1b[C", ctrl);    // word right: on the t of three again
+  f.terminal.Type("\x1b[D");          // Left: the blank before three
+  f.terminal.Type("\x1b[4~", ctrl);   // Ctrl-End: deletes from there
+  f.terminal.Type("\x1b[1~");         // Home
+  f.terminal.Type("X");
+  f.terminal.Type("\r");
+  EXPECT_EQ(f.console.EditField(), "Xne two");
+  EXPECT_EQ(f.Text(5, 10, 14), "Xne two       ");
+}
+
 TEST(ConsoleEditField, TheEndOfTheKeyboardEndsTheRunQuietly) {
   ConsoleFixture f;
   f.console.Locate(5, 1);

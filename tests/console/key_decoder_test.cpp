@@ -192,6 +192,68 @@ TEST(KeyDecoder, NoByteGivesTheCharacterKeysZeroOr253) {
   }
 }
 
+// The Linux console sends Ctrl-Left, Shift-Tab and the like as the plain keys' bytes; the
+// terminal says which modifiers were held as a read came in.
+struct Read {
+  std::string bytes;
+  HeldModifiers held;
+};
+
+struct HeldCase {
+  const char* name;
+  std::vector<Read> reads;
+  Keys expected;
+};
+
+const HeldModifiers kCtrl{false, true, false};
+const HeldModifiers kShiftHeld{true, false, false};
+const HeldModifiers kAltHeld{false, false, true};
+
+TEST(KeyDecoder, ModifiersHeldCompleteTheKeysWhoseBytesLeaveThemOut) {
+  const HeldCase cases[] = {
+      // The console's default keymap: cursor and editing keys, Tab, function keys.
+      {"Ctrl-Left, Ctrl-Right", {{"\x1b[D", kCtrl}, {"\x1b[C", kCtrl}}, {E(ext::kCtrlLeft), E(ext::kCtrlRight)}},
+      {"Ctrl-Home, Ctrl-End", {{"\x1b[1~", kCtrl}, {"\x1b[4~", kCtrl}}, {E(ext::kCtrlHome), E(ext::kCtrlEnd)}},
+      {"Ctrl-PgUp, Ctrl-PgDn", {{"\x1b[5~", kCtrl}, {"\x1b[6~", kCtrl}}, {E(ext::kCtrlPgUp), E(ext::kCtrlPgDn)}},
+      {"Shift-Tab", {{"\t", kShiftHeld}}, {E(ext::kShiftTab)}},
+      {"Ctrl-F1, Ctrl-F6", {{"\x1b[[A", kCtrl}, {"\x1b[17~", kCtrl}}, {E(ext::kCtrlF1), E(ext::kCtrlF1 + 5)}},
+      {"Shift-F1, Shift-F2 sent as F11, F12", {{"\x1b[23~", kShiftHeld}, {"\x1b[24~", kShiftHeld}},
+       {E(ext::kShiftF1), E(ext::kShiftF1 + 1)}},
+      {"Shift-F3 sent as F13", {{"\x1b[25~", kShiftHeld}}, {E(ext::kShiftF1 + 2)}},
+      {"Ctrl-F11", {{"\x1b[23~", kCtrl}}, {E(ext::kCtrlF11)}},
+      // Combinations outside the table are discarded, as everywhere else.
+      {"Ctrl-Up, Shift-Left, Alt-Home, Ctrl-Ins",
+       {{"\x1b[A", kCtrl}, {"\x1b[D", kShiftHeld}, {"\x1b[1~", kAltHeld}, {"\x1b[2~", kCtrl}},
+       {D, D, D, D}},
+      {"Ctrl-Tab, and Alt-Tab sent as Esc Tab", {{"\t", kCtrl}, {"\x1b\t", kAltHeld}}, {D, D}},
+      {"Esc Tab with Shift held, or nothing said", {{"\x1b\t", kShiftHeld}, {"\x1b\t", {}}},
+       {E(ext::kShiftTab), E(ext::kShiftTab)}},
+      // Keys whose bytes already carry their modifiers stay as they are.
+      {"Shift with a letter and a digit row key", {{"A", kShiftHeld}, {"!", kShiftHeld}}, {C('A'), C('!')}},
+      {"Ctrl-A, Ctrl-Backspace", {{"\x01", kCtrl}, {"\x08", kCtrl}}, {C(1), C(8)}},
+      {"Alt-x as an Esc prefix", {{"\x1bx", kAltHeld}}, {E(45)}},
+      {"Enter and keypad digits", {{"\r", kCtrl}, {"8", kShiftHeld}}, {C(13), C('8')}},
+      {"Ctrl-Left with its own modifier", {{"\x1b[1;5D", kCtrl}}, {E(ext::kCtrlLeft)}},
+      {"Shift-Tab of its own", {{"\x1b[Z", kShiftHeld}}, {E(ext::kShiftTab)}},
+      // Keys typed ahead share one read: the modifiers might have been held for any of them.
+      {"two keys in one read", {{"\x1b[D\x1b[D", kCtrl}}, {E(ext::kLeft), E(ext::kLeft)}},
+      {"a key and a letter in one read", {{"\x1b[Dx", kCtrl}}, {E(ext::kLeft), C('x')}},
+      // The end of a key begun in an earlier read, and a key after such an end.
+      {"a key split across reads", {{"\x1b[", kCtrl}, {"D", kCtrl}}, {E(ext::kLeft)}},
+      {"a key after a split one", {{"\x1b[", {}}, {"C", {}}, {"\x1b[C", kCtrl}},
+       {E(ext::kRight), E(ext::kCtrlRight)}},
+  };
+  for (const HeldCase& c : cases) {
+    KeyDecoder decoder;
+    Keys out;
+    for (const Read& r : c.reads)
+      decoder.Feed(reinterpret_cast<const std::uint8_t*>(r.bytes.data()), static_cast<int>(r.bytes.size()), out,
+                   r.held);
+    decoder.Timeout(out);
+    EXPECT_EQ(Show(out), Show(c.expected)) << c.name;
+  }
+}
+
 struct WaitCase {
   const char* name;
   std::string held;

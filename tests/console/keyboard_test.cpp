@@ -82,6 +82,22 @@ TEST(Keyboard, UnfinishedSequenceWhenInputStopsGivesNothing) {
   EXPECT_EQ(keyboard.Next(), C('D'));
 }
 
+// The modifiers the terminal says were held go with the read they came with: Left then
+// Ctrl-Left on the console are the same bytes twice.
+TEST(Keyboard, ModifiersHeldGoWithTheirOwnRead) {
+  FakeTerminal terminal;
+  Keyboard keyboard(terminal);
+  const HeldModifiers ctrl{false, true, false};
+  terminal.Type("\x1b[D");
+  terminal.Type("\x1b[D", ctrl);
+  terminal.Type("\x1b[4~", ctrl);
+  terminal.Type("\x1b[4~");
+  terminal.Type("\t", {true, false, false});
+  terminal.CloseInput();
+  EXPECT_EQ(Drain(keyboard), (std::vector<Keystroke>{E(ext::kLeft), E(ext::kCtrlLeft), E(ext::kCtrlEnd), E(ext::kEnd),
+                                                     E(ext::kShiftTab)}));
+}
+
 TEST(Keyboard, ThousandsOfKeysWaitInOrder) {
   FakeTerminal terminal;
   Keyboard keyboard(terminal);

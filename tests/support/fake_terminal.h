@@ -16,8 +16,9 @@ class FakeTerminal : public Terminal {
  public:
   explicit FakeTerminal(bool keyboard = true, bool screen = true) : keyboard_(keyboard), screen_(screen) {}
 
-  // Bytes that arrive as one read each call (so tests can split sequences across reads).
-  void Type(std::string_view bytes) { chunks_.emplace_back(bytes); }
+  // Bytes that arrive as one read each call (so tests can split sequences across reads), with
+  // the modifier keys held as they arrive, as the Linux console reports them.
+  void Type(std::string_view bytes, HeldModifiers held = {}) { chunks_.push_back({std::string(bytes), held}); }
   void RaiseBreak() { breakPending_ = true; }
   void RequestRepaint() { repaintPending_ = true; }
   void CloseInput() { closeWhenEmpty_ = true; }
@@ -28,13 +29,15 @@ class FakeTerminal : public Terminal {
   }
   int Read(std::uint8_t* buffer, int capacity) override {
     if (chunks_.empty()) return (closed_ || closeWhenEmpty_) ? kInputClosed : 0;
-    std::string& front = chunks_.front();
+    lastHeld_ = chunks_.front().held;
+    std::string& front = chunks_.front().bytes;
     int n = static_cast<int>(std::min<std::size_t>(front.size(), static_cast<std::size_t>(capacity)));
     for (int i = 0; i < n; ++i) buffer[i] = static_cast<std::uint8_t>(front[i]);
     front.erase(0, static_cast<std::size_t>(n));
     if (front.empty()) chunks_.pop_front();
     return n;
   }
+  HeldModifiers ModifiersOfLastRead() const override { return lastHeld_; }
   bool WaitForInput(int timeoutMs) override {
     ++waits_;
     if (!chunks_.empty() || breakPending_) return true;
@@ -62,9 +65,15 @@ class FakeTerminal : public Terminal {
   bool inputPending() const { return !chunks_.empty(); }
 
  private:
+  struct Chunk {
+    std::string bytes;
+    HeldModifiers held;
+  };
+
   bool keyboard_;
   bool screen_;
-  std::deque<std::string> chunks_;
+  std::deque<Chunk> chunks_;
+  HeldModifiers lastHeld_;
   CursorShapes cursorShapes_ = CursorShapes::Common;
   std::string output_;
   bool closed_ = false;
