@@ -5,7 +5,7 @@ ASAN ?= build-asan
 FUZZ ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build clean sanitize fuzz
+.PHONY: run test build clean sanitize fuzz console-test
 
 run:
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQUORVALE_TESTS=OFF >/dev/null
@@ -58,6 +58,11 @@ fuzz:
 	    >$(FUZZ)/$$t.log 2>&1 || { tail -n 60 $(FUZZ)/$$t.log; exit 1; }; \
 	  grep -E '^stat::number_of_executed_units' $(FUZZ)/$$t.log; \
 	done
+
+# The program on the Linux console of a Debian kernel under QEMU (part of `make test` too).
+console-test: build
+	cd $(BUILD) && ctest --output-on-failure -R '^TerminalLinuxConsole'
+	@STRICT=$(STRICT) tests/report_skips.sh $(BUILD)/Testing/Temporary/LastTest.log
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) $(ASAN) $(FUZZ)
