@@ -277,6 +277,8 @@ std::optional<std::string> ConsoleVm::File(const std::string& name) {
   return FromHex(answer);
 }
 
+std::string ConsoleVm::ActiveConsole() { return Ask("console", "console"); }
+
 std::optional<int> ConsoleVm::ExitStatus() {
   const std::string answer = Ask("status", "status");
   if (answer.empty() || answer == "running") return std::nullopt;

@@ -47,6 +47,8 @@ class ConsoleVm {
   int CursorStart();
   // A file the program wrote in its directory, if there is one.
   std::optional<std::string> File(const std::string& name);
+  // The virtual console in front ("tty1").
+  std::string ActiveConsole();
   // The program's exit status once it has ended.
   std::optional<int> ExitStatus();
 

@@ -63,6 +63,12 @@ class OnTheConsole {
                             << kLowerHalf << " the lower half, 31 hidden)";
   }
 
+  void ExpectInFront(const std::string& tty, const std::string& what) {
+    std::string shown;
+    TmuxSession::WaitUntil([&] { return (shown = vm_.ActiveConsole()) == tty; }, std::chrono::seconds(10));
+    EXPECT_EQ(shown, tty) << what;
+  }
+
  private:
   ConsoleVm& vm_;
 };
@@ -79,7 +85,22 @@ TEST(TerminalLinuxConsole, TheRoadOnTty1WithTheConsolesOwnKeysAndCursors) {
   ASSERT_TRUE(console.Shows(ReadFileBytes(FixturePath("form_drawn.txt")), "the form"));
   console.ExpectCursor(kUnderline, "overwrite mode in the first field");
   vm->Key("ret");
+
+  // Alt with the arrows and the function keys switch consoles; the program never sees them.
+  const int lastName = kFirstFieldRow + 1;
   vm->Type(kAnswers[1]);
+  ASSERT_TRUE(console.FieldShows(lastName, "Smith", 5, "typed"));
+  vm->Key("alt-f2", kModifierHoldMs);
+  console.ExpectInFront("tty2", "Alt-F2");
+  vm->Key("alt-f1", kModifierHoldMs);
+  console.ExpectInFront("tty1", "Alt-F1");
+  vm->Key("alt-left", kModifierHoldMs);  // the console before, round to the last one
+  console.ExpectInFront("tty2", "Alt-Left");
+  vm->Key("alt-right", kModifierHoldMs);
+  console.ExpectInFront("tty1", "Alt-Right");
+  vm->Type("!");
+  ASSERT_TRUE(console.FieldShows(lastName, "Smith!", 6, "no key reached the field"));
+  vm->Key("backspace");
   vm->Key("ret");
 
   // The street, edited with the keys the console sends as the plain ones.
