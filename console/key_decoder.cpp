@@ -449,6 +449,10 @@ Item ScanItem(const std::uint8_t* p, std::size_t n) {
     item.meaning = Meaning::OfText('\t', 0);
     return item;
   }
+  // A line feed is Ctrl-J, Ctrl-Enter and, from some terminals, the keypad's Enter at once; it
+  // is read as Enter, so that the keypad's Enter works everywhere. Ctrl-J and Ctrl-Enter
+  // still give 10 where a terminal reports them apart (extended keyboard reports).
+  if (p[0] == '\n') return Item::Done(1, Keystroke::Char(13));
   if (p[0] < 0x80) return Item::Done(1, PlainCharacter(p[0]));
   Utf8 u = ScanUtf8(p, n);
   if (!u.complete) return Item::NeedMore();

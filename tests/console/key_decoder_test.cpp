@@ -77,6 +77,23 @@ const DecodeCase kCases[] = {
     {"VTE Ctrl-keypad-Enter is Ctrl-Enter", "\x1bO5M", {C(10)}},
     {"keypad centre gives no key", "\x1b[E\x1bOE\x1b[G\x1bOu", {D, D, D, D}},
 
+    // The keypad as the emulators sent it. Num Lock off, numeric keypad mode: the cursor
+    // block's sequences; Num Lock on: digits. In application keypad mode rxvt and st send the
+    // keypad's SS3 codes whatever Num Lock says: they can only be read as the digits.
+    {"keypad Up Home Ins Del, Num Lock off: xterm VTE kitty alacritty st", "\x1b[A\x1b[H\x1b[2~\x1b[3~",
+     {E(72), E(71), E(82), E(83)}},
+    {"keypad Left Right Down End PgUp PgDn, Num Lock off", "\x1b[D\x1b[C\x1b[B\x1b[F\x1b[5~\x1b[6~",
+     {E(75), E(77), E(80), E(79), E(73), E(81)}},
+    {"keypad Up Home End Ins Del, Num Lock off: rxvt", "\x1b[A\x1b[7~\x1b[8~\x1b[2~\x1b[3~",
+     {E(72), E(71), E(79), E(82), E(83)}},
+    {"keypad Home End under screen", "\x1b[1~\x1b[4~", {E(71), E(79)}},
+    {"keypad with Num Lock on", "7894561230./*-+", {C('7'), C('8'), C('9'), C('4'), C('5'), C('6'), C('1'), C('2'),
+                                                    C('3'), C('0'), C('.'), C('/'), C('*'), C('-'), C('+')}},
+    {"keypad in application mode: rxvt and st, either Num Lock", "\x1bOx\x1bOt\x1bOv\x1bOr\x1bOw\x1bOq\x1bOp\x1bOn",
+     {C('8'), C('4'), C('6'), C('2'), C('7'), C('1'), C('0'), C('.')}},
+    {"keypad Enter: SS3 M (xterm VTE urxvt screen), CR (st kitty), LF (alacritty, tmux)", "\x1bOM\r\n",
+     {C(13), C(13), C(13)}},
+
     // Function keys.
     {"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {E(59), E(60), E(61), E(62)}},
     {"F1-F5 11~-15~", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {E(59), E(60), E(61), E(62), E(63)}},
@@ -120,12 +137,19 @@ const DecodeCase kCases[] = {
     {"Alt with a character beyond ASCII", "\x1b\xc3\xa9x", {D, C('x')}},
     {"Alt-Esc", "\x1b\x1b", {D}},
     {"Alt-Esc then a letter", "\x1b\x1bq", {D, C('q')}},
+    // Under screen in xterm, Alt sets the character's eighth bit: Alt-q, Alt-1 and
+    // Alt-Backspace arrive as the characters they then are, which an operator may also type.
+    // Where code page 437 lacks the character (Alt-x), nothing comes.
+    {"Alt-q Alt-1 Alt-Backspace under screen: n tilde, plus-minus, y diaeresis", "\xc3\xb1\xc2\xb1\xc3\xbf",
+     {C(164), C(241), C(152)}},
+    {"Alt-x under screen: o stroke, not in code page 437", "\xc3\xb8", {}},
 
     // One-byte keys.
     {"Backspace 7F and Ctrl-H", "\x7f\x08", {C(8), C(8)}},
     {"Ctrl-2 NUL", std::string("\0", 1), {E(3)}},
-    {"control characters as they are", "\x01\x03\t\n\r\x1a\x1c\x1d\x1e\x1f", {C(1), C(3), C(9), C(10), C(13),
-                                                                            C(26), C(28), C(29), C(30), C(31)}},
+    {"control characters as they are", "\x01\x03\t\r\x1a\x1c\x1d\x1e\x1f", {C(1), C(3), C(9), C(13), C(26),
+                                                                        C(28), C(29), C(30), C(31)}},
+    {"line feed is Enter, Alt with it no key", "\n\x1b\n", {C(13), D}},
     {"typed ahead around a sequence", "ab\x1b[Bc", {C('a'), C('b'), E(80), C('c')}},
     {"lone Esc once time runs out", "\x1b", {C(27)}},
     {"a trailing Esc is the Esc key once time runs out", "x\x1b", {C('x'), C(27)}},

@@ -171,9 +171,9 @@ int AddTerminalPiece(SoakRandom& r, std::string& out, SoakWait wait, bool guardE
   // Enter on an Exit item ends the run; let it through now and then only.
   if (guardEnter && roll >= arrows && roll < enter && !r.Chance(1500)) roll = r.Below(arrows);
   if (roll < arrows) out += std::string("\x1b") + (r.Chance(5000) ? "[" : "O") + static_cast<char>('A' + r.Below(4));
-  else if (roll < enter) out += '\r';
+  else if (roll < enter) out += r.Chance(1000) ? '\n' : '\r';  // a line feed is Enter too (keypad Enter)
   else if (roll < text) out += static_cast<char>(r.Chance(8000) ? Letter(r) : Digit(r));
-  else if (roll < text + 100) out += '\n';
+  else if (roll < text + 100) out += "\x1b[106;5u";  // Ctrl-J reported apart from Enter
   else if (roll < text + 900) out += r.Pick(kKnownSequences);
   else if (roll < text + 1300) {
     const std::string& s = r.Pick(kKnownSequences);
@@ -193,7 +193,7 @@ int AddTerminalPiece(SoakRandom& r, std::string& out, SoakWait wait, bool guardE
   } else if (roll < text + 3265) {
     // Every byte value as it stands, then Enter: control bytes, Esc starting sequences, bytes
     // that are no UTF-8.
-    std::vector<std::uint8_t> bytes = EveryByteBut({13, kCtrlC});
+    std::vector<std::uint8_t> bytes = EveryByteBut({10, 13, kCtrlC});
     if (r.Chance(5000)) r.Shuffle(bytes);
     out.append(bytes.begin(), bytes.end());
     out += '\r';
@@ -271,7 +271,7 @@ std::string PipedBytesBatch(SoakRandom& r, SoakWait wait) {
   if (wait == SoakWait::Question && r.Chance(5000)) return std::string(1, "yYnN\x1b"[r.Below(5)]);
   if (r.Chance(150)) {
     // An answer of every byte value (but Ctrl-C and Enter), then Enter.
-    std::vector<std::uint8_t> bytes = EveryByteBut({13, kCtrlC});
+    std::vector<std::uint8_t> bytes = EveryByteBut({10, 13, kCtrlC});
     if (r.Chance(5000)) r.Shuffle(bytes);
     out.append(bytes.begin(), bytes.end());
     out += '\r';
