@@ -22,12 +22,12 @@ namespace quorvale {
 namespace {
 
 // Hide the cursor, no autowrap (the renderer places every cell itself and a write in the
-// last column must not scroll), Alt as an Esc prefix, and the keypad's own key codes.
+// last column must not scroll), Alt as an Esc prefix. The keypad stays in its numeric mode:
+// in application mode some terminals send the same codes for keypad 8 and keypad Up
+// whatever Num Lock says, and nothing could tell them apart.
 constexpr std::string_view kStartModes = "\x1b[?25l\x1b[?7l\x1b[?1036h";
-constexpr std::string_view kKeypadOn = "\x1b=";
 // Back to what a shell expects: plain colours, a visible cursor of the usual shape.
 constexpr std::string_view kRestoreModes = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1036l";
-constexpr std::string_view kKeypadOff = "\x1b>";
 // The Linux console's own cursor shape back to its default (it ignores the one above).
 constexpr std::string_view kConsoleCursorDefault = "\x1b[?0c";
 
@@ -96,8 +96,8 @@ bool PosixTerminal::Open() {
     }
   }
   modes_.screenModes = outputIsTty_;
-  start_ = std::string(kStartModes) + std::string(linuxConsole_ ? "" : kKeypadOn);
-  restore_ = std::string(kRestoreModes) + std::string(linuxConsole_ ? kConsoleCursorDefault : kKeypadOff);
+  start_ = std::string(kStartModes);
+  restore_ = std::string(kRestoreModes) + std::string(linuxConsole_ ? kConsoleCursorDefault : "");
   modes_.restore = restore_;
   TakeSignals(modes_, wakeWrite_);
 

@@ -37,7 +37,7 @@ class PosixTerminal : public Terminal {
   }
   void Restore() override;
 
-  // The Linux virtual console keeps its keypad as it is (see the start modes).
+  // Whether the terminal is the Linux virtual console.
   bool onLinuxConsole() const { return linuxConsole_; }
 
  private:

@@ -16,6 +16,22 @@ TEST(TerminalForm, DrawnFormEqualsTheFixtureWithTheCursorOnTheFirstBar) {
   ExpectFormat(p.tmux, "#{cursor_flag} #{cursor_x} #{cursor_y}", "1 33 6", "the cursor on row 7, column 34");
 }
 
+// The program leaves the keypad in its numeric mode, where tmux sends the keypad's Enter as a
+// line feed and its digits as digits: Enter opens the form and ends the answers all the same.
+TEST(TerminalForm, TheKeypadsEnterAndDigitsWorkAsTheMainKeys) {
+  REQUIRE_TMUX();
+  ProgramInTmux p;
+  ASSERT_TRUE(p.StartScreenShown());
+  EXPECT_EQ(p.tmux.Format("#{keypad_flag}"), "0") << "the keypad stays numeric";
+  p.tmux.Keys({"KPEnter"});
+  ASSERT_TRUE(ExpectShownFixture(p.tmux, "form_drawn.txt"));
+  p.tmux.Literal("Ann");
+  p.tmux.Keys({"KPEnter", "KP1", "KP2", "KP0", "KP."});
+  ASSERT_TRUE(p.tmux.WaitForText("120.\u2591"));
+  ExpectFormat(p.tmux, "#{cursor_x} #{cursor_y}", "37 7", "the cursor behind the digits on the second bar");
+  EXPECT_EQ(ShownText(p.tmux, 7, 34, 4), "Ann ");
+}
+
 TEST(TerminalForm, AnswersEditedWithHomeInsAndBackspaceShowTheEditedText) {
   REQUIRE_TMUX();
   ProgramInTmux p;
