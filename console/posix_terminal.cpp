@@ -26,8 +26,11 @@ namespace {
 // in application mode some terminals send the same codes for keypad 8 and keypad Up
 // whatever Num Lock says, and nothing could tell them apart.
 constexpr std::string_view kStartModes = "\x1b[?25l\x1b[?7l\x1b[?1036h";
-// Back to what a shell expects: plain colours, a visible cursor of the usual shape.
-constexpr std::string_view kRestoreModes = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1036l";
+// Back to what a shell expects: plain colours, a visible cursor of the usual shape. The shape
+// is the steady block that most terminals start with (and that the terminal descriptions of
+// the xterm family reset to); the shape number 0, "the terminal's own", is a blinking block to
+// several of them.
+constexpr std::string_view kRestoreModes = "\x1b[0m\x1b[?25h\x1b[2 q\x1b[?7h\x1b[?1036l";
 // The Linux console's own cursor shape back to its default (it ignores the one above).
 constexpr std::string_view kConsoleCursorDefault = "\x1b[?0c";
 
