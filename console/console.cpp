@@ -116,6 +116,9 @@ void Console::EndRun(bool onError, int exitStatus) {
   }
   if (screen_.functionKeyLine()) screen_.SetFunctionKeyLine(false);
   screen_.SetCursorShape(CursorShape::Hidden);
+  // The last screen stays after the program: a terminal too small for it keeps what fits of
+  // it rather than a notice about a program that has ended.
+  renderer_.StopSizeNotice();
   Show();
   terminal_.Restore();
   throw RunEnded{state.exitStatus};

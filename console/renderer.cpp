@@ -1,8 +1,10 @@
 #include "console/renderer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/cp437.h"
+#include "console/size_notice.h"
 
 namespace quorvale {
 
@@ -27,6 +29,7 @@ Renderer::Renderer(Terminal& terminal) : terminal_(terminal) {}
 
 void Renderer::Invalidate() {
   painted_ = false;
+  noticeShown_ = false;
   cursorKnown_ = false;
   colorKnown_ = false;
   cursorVisible_ = Known::Unknown;
@@ -34,12 +37,20 @@ void Renderer::Invalidate() {
 }
 
 void Renderer::Frame(const Screen& screen) {
-  columns_ = std::clamp(terminal_.columns(), 0, kCols);
-  rows_ = std::clamp(terminal_.rows(), 0, kRows);
-  if (painted_ && (columns_ != paintedColumns_ || rows_ != paintedRows_)) Invalidate();
+  const int terminalColumns = terminal_.columns();
+  const int terminalRows = terminal_.rows();
+  frame_.clear();
+  if (sizeNotice_ && !ScreenFits(terminalColumns, terminalRows)) {
+    NoticeFrame(terminalColumns, terminalRows);
+    RingBells(screen);
+    WriteFrame();
+    return;
+  }
+  columns_ = std::clamp(terminalColumns, 0, kCols);
+  rows_ = std::clamp(terminalRows, 0, kRows);
+  if ((painted_ && (columns_ != paintedColumns_ || rows_ != paintedRows_)) || noticeShown_) Invalidate();
 
   std::string& out = frame_;
-  out.clear();
   const bool everyCell = !painted_;
   if (screen.cursorShape() == CursorShape::Hidden && cursorVisible_ != Known::Off) {
     out += "\x1b[?25l";  // before drawing, so the cursor is not seen running over the cells
@@ -56,11 +67,33 @@ void Renderer::Frame(const Screen& screen) {
   paintedColumns_ = columns_;
   paintedRows_ = rows_;
 
-  const int bells = screen.bellCount() - bellsRung_;
-  if (bells > 0) out.append(static_cast<std::size_t>(bells), '\a');
-  bellsRung_ = screen.bellCount();
-
+  RingBells(screen);
   ShowCursor(screen);
+  WriteFrame();
+}
+
+// The notice is written whole when it is first shown and whenever the size changes; the frames
+// between write nothing but bells. It leaves nothing of the screen known to be shown, so the
+// screen is painted whole again once it fits.
+void Renderer::NoticeFrame(int columns, int rows) {
+  if (noticeShown_ && noticeColumns_ == columns && noticeRows_ == rows) return;
+  frame_ += "\x1b[?25l\x1b[0m\x1b[2J\x1b[0;37;40m";  // in the console's first colours, light grey on black
+  const std::vector<std::string> lines = SizeNoticeLines(columns, rows);
+  for (std::size_t i = 0; i < lines.size(); ++i) frame_ += "\x1b[" + std::to_string(i + 1) + "H" + lines[i];
+  Invalidate();
+  noticeShown_ = true;
+  noticeColumns_ = columns;
+  noticeRows_ = rows;
+}
+
+void Renderer::RingBells(const Screen& screen) {
+  const int bells = screen.bellCount() - bellsRung_;
+  if (bells > 0) frame_.append(static_cast<std::size_t>(bells), '\a');
+  bellsRung_ = screen.bellCount();
+}
+
+void Renderer::WriteFrame() {
+  std::string& out = frame_;
   if (out.empty()) return;
   if (out.size() > kSynchronizedFrameBytes) {
     out.insert(0, kBeginSynchronized);

@@ -1,5 +1,6 @@
 // Shows the screen model on a terminal: each frame writes, in one write(), only what differs
-// from what the terminal shows now.
+// from what the terminal shows now. A terminal smaller than the screen shows a notice of the
+// size the program needs instead, until it is large enough again.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -20,6 +21,9 @@ class Renderer {
   void Frame(const Screen& screen);
   // Forgets what the terminal shows, so that the next frame repaints everything.
   void Invalidate();
+  // From now on a terminal smaller than the screen shows the part of the screen that fits,
+  // not the notice: for the end of a run, whose last screen stays.
+  void StopSizeNotice() { sizeNotice_ = false; }
 
   // Bytes and write() calls so far, for measurement.
   std::size_t bytesWritten() const { return bytesWritten_; }
@@ -30,6 +34,9 @@ class Renderer {
  private:
   enum class Known : std::uint8_t { Unknown, Off, On };
 
+  void NoticeFrame(int columns, int rows);
+  void RingBells(const Screen& screen);
+  void WriteFrame();
   void PaintCells(const Screen& screen, bool everyCell);
   void PlaceCursor(int row, int column);
   void SetCellColor(const CellColor& color);
@@ -46,6 +53,11 @@ class Renderer {
   int paintedRows_ = 0;
   int columns_ = 0;  // the part of the model that fits this frame
   int rows_ = 0;
+
+  bool sizeNotice_ = true;     // a terminal too small gets the notice
+  bool noticeShown_ = false;   // the terminal shows the notice for the size below
+  int noticeColumns_ = 0;
+  int noticeRows_ = 0;
 
   // The terminal's cursor and colour as the last frame left them.
   bool cursorKnown_ = false;

@@ -8,6 +8,7 @@
 
 #include "base/cp437.h"
 #include "console/screen.h"
+#include "console/size_notice.h"
 #include "support/fake_terminal.h"
 
 namespace quorvale {
@@ -394,17 +395,108 @@ TEST(Renderer, EighteenCellsInOneRowStayUnderEightyBytes) {
   ExpectGridShows(rig.grid, rig.screen, 80, 25);
 }
 
-TEST(Renderer, SmallerTerminalGetsOnlyWhatFits) {
+// The grid's rows as text, blanks at their ends dropped.
+std::vector<std::string> GridLines(const TerminalGrid& grid, int columns, int rows) {
+  std::vector<std::string> lines;
+  for (int r = 1; r <= rows; ++r) {
+    std::string line;
+    for (int c = 1; c <= columns; ++c) {
+      const char32_t ch = grid.at(r, c).ch;
+      line += ch < 0x80 ? static_cast<char>(ch) : '#';
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+void DrawRows(Screen& screen) {
+  screen.SetColor(11, 1);
+  screen.ClearScreen();
+  for (int r = 1; r <= 24; ++r) screen.PutLine(std::string(80, static_cast<char>('A' + r)));
+  screen.Locate(25, 80);
+  screen.PutText(std::string_view("!"));
+  screen.SetCursorShape(CursorShape::Underline);
+}
+
+TEST(Renderer, SizeNoticeIsBrokenAtBlanksToFitTheTerminal) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(SizeNoticeLines(79, 25), Lines{"This program needs a terminal of 80x25; this one is 79x25."});
+  EXPECT_EQ(SizeNoticeLines(40, 10), (Lines{"This program needs a terminal of 80x25;", "this one is 40x10."}));
+  EXPECT_EQ(SizeNoticeLines(12, 4), (Lines{"This program", "needs a", "terminal of", "80x25; this"}));
+  EXPECT_EQ(SizeNoticeLines(5, 2), (Lines{"This", "progr"}));  // a word too long is cut
+  EXPECT_EQ(SizeNoticeLines(1, 3), (Lines{"T", "h", "i"}));
+  EXPECT_TRUE(SizeNoticeLines(0, 5).empty());
+  EXPECT_TRUE(SizeNoticeLines(30, 0).empty());
+  for (auto [columns, rows] : {std::pair{80, 24}, {79, 25}, {0, 0}, {200, 10}}) EXPECT_FALSE(ScreenFits(columns, rows));
+  for (auto [columns, rows] : {std::pair{80, 25}, {200, 60}}) EXPECT_TRUE(ScreenFits(columns, rows));
+}
+
+// Too small a terminal shows the notice and nothing of the screen; the model goes on changing
+// unseen (bells still ring), and the whole screen is back in the first frame that fits.
+TEST(Renderer, SmallerTerminalShowsTheSizeNoticeUntilTheScreenFits) {
+  for (auto [columns, rows] : {std::pair{40, 10}, {80, 24}, {79, 25}, {12, 3}, {1, 1}, {0, 0}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    Rig rig;  // the grid keeps 80 x 25 cells, so that whatever is drawn outside the size shows
+    rig.term.SetSize(80, 25);
+    DrawRows(rig.screen);
+    rig.Frame();
+    rig.term.SetSize(columns, rows);
+    rig.grid = TerminalGrid(std::max(columns, 1), std::max(rows, 1));
+    rig.Frame();
+    EXPECT_TRUE(rig.grid.errors.empty()) << rig.grid.errors.front();
+    EXPECT_EQ(GridLines(rig.grid, std::max(columns, 1), std::max(rows, 1)), SizeNoticeLines(columns, rows));
+    EXPECT_FALSE(rig.grid.cursorVisible);
+
+    const int writes = rig.term.writes();
+    rig.screen.Locate(24, 70);
+    rig.screen.PutText(std::string_view("changed"));
+    rig.screen.SetCursorShape(CursorShape::HalfBlock);
+    rig.Frame();
+    EXPECT_EQ(rig.term.writes(), writes) << "a change to the model is not shown";
+    rig.screen.Beep();
+    EXPECT_EQ(rig.Frame(), "\a");
+
+    rig.term.SetSize(80, 25);
+    rig.grid = TerminalGrid(80, 25);
+    rig.Frame();
+    ExpectGridShows(rig.grid, rig.screen, 80, 25);
+    EXPECT_TRUE(rig.grid.cursorVisible);
+    EXPECT_EQ(rig.grid.cursorStyle, 2);
+    EXPECT_EQ(rig.grid.row, 24);
+    EXPECT_EQ(rig.grid.column, 77);
+  }
+}
+
+// A new size means a new notice, written whole over the old one.
+TEST(Renderer, SizeNoticeFollowsTheTerminalsSize) {
+  Rig rig(40, 10);
+  DrawRows(rig.screen);
+  rig.Frame();
+  EXPECT_EQ(GridLines(rig.grid, 40, 10), SizeNoticeLines(40, 10));
+  EXPECT_EQ(rig.Frame(), "") << "the same size: nothing to write";
+  rig.term.SetSize(60, 20);
+  rig.grid = TerminalGrid(60, 20);
+  rig.Frame();
+  EXPECT_EQ(GridLines(rig.grid, 60, 20), SizeNoticeLines(60, 20));
+  // What the terminal showed is lost (a shell ran in between): the notice is written again.
+  rig.grid = TerminalGrid(60, 20);
+  rig.renderer.Invalidate();
+  rig.Frame();
+  EXPECT_EQ(GridLines(rig.grid, 60, 20), SizeNoticeLines(60, 20));
+  EXPECT_TRUE(rig.grid.errors.empty()) << rig.grid.errors.front();
+}
+
+// At the end of a run the last screen stays: a small terminal keeps the part that fits.
+TEST(Renderer, AfterTheNoticeIsStoppedASmallerTerminalGetsWhatFits) {
   for (auto [columns, rows] : {std::pair{40, 10}, {80, 24}, {79, 25}, {1, 1}, {0, 0}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     Rig rig(std::max(columns, 1), std::max(rows, 1));
     rig.term.SetSize(columns, rows);
-    rig.screen.SetColor(11, 1);
-    rig.screen.ClearScreen();
-    for (int r = 1; r <= 24; ++r) rig.screen.PutLine(std::string(80, static_cast<char>('A' + r)));
-    rig.screen.Locate(25, 80);
-    rig.screen.PutText(std::string_view("!"));
-    rig.screen.SetCursorShape(CursorShape::Underline);
+    DrawRows(rig.screen);
+    rig.Frame();  // the notice
+    rig.renderer.StopSizeNotice();
     rig.Frame();
     rig.screen.Locate(24, 70);
     rig.screen.PutText(std::string_view("changed"));
@@ -428,11 +520,11 @@ TEST(Renderer, InvalidateAndResizeRepaintEverything) {
   ExpectGridShows(rig.grid, rig.screen, 80, 25);
   EXPECT_FALSE(rig.grid.cursorVisible);
 
-  // A resize is noticed without being told: the frame after it repaints all that fits.
+  // A resize is noticed without being told: the frame after it repaints everything (here
+  // the size notice, then the whole screen again).
   rig.grid = TerminalGrid(60, 20);
   rig.term.SetSize(60, 20);
   rig.Frame();
-  ExpectGridShows(rig.grid, rig.screen, 60, 20);
   rig.grid = TerminalGrid(80, 25);
   rig.term.SetSize(80, 25);
   rig.Frame();
@@ -445,6 +537,7 @@ TEST(Renderer, RandomFramesKeepTheTerminalEqualToTheModel) {
   for (auto [columns, rows] : {std::pair{80, 25}, {50, 12}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     Rig rig(columns, rows);
+    if (!ScreenFits(columns, rows)) rig.renderer.StopSizeNotice();  // the part that fits, frame after frame
     std::mt19937 rng(12345);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     int bells = 0;

@@ -97,12 +97,19 @@ TEST(SoakChecks, TerminalPictureFollowsTheRendererAndSeesWhatItMissed) {
   renderer.Frame(screen);
   EXPECT_TRUE(terminal.picture().Differences(screen).empty());
 
-  // After a resize the terminal shows nothing the program has not painted again.
+  // After a resize the terminal shows nothing the program has not painted again: too small,
+  // the size notice, or at the end of a run the part of the screen that fits.
   terminal.Resize(30, 7);
-  EXPECT_TRUE(Mentions(terminal.picture().Differences(screen), "shows nothing"));
+  EXPECT_TRUE(Mentions(terminal.picture().Differences(screen), "not the size notice"));
+  EXPECT_TRUE(Mentions(terminal.picture().Differences(screen, true), "shows nothing"));
   renderer.Frame(screen);
   EXPECT_TRUE(terminal.picture().Differences(screen).empty());
+  EXPECT_FALSE(terminal.picture().Differences(screen, true).empty());
+  renderer.StopSizeNotice();
+  renderer.Frame(screen);
+  EXPECT_TRUE(terminal.picture().Differences(screen, true).empty());
   terminal.Resize(kCols, kRows);
+  EXPECT_TRUE(Mentions(terminal.picture().Differences(screen), "shows nothing"));
   renderer.Frame(screen);
   EXPECT_TRUE(terminal.picture().Differences(screen).empty());
 

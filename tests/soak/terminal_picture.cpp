@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/cp437.h"
+#include "console/size_notice.h"
 
 namespace quorvale::testing {
 
@@ -154,7 +155,31 @@ void TerminalPicture::Select(const std::string& parameters) {
   }
 }
 
-std::vector<std::string> TerminalPicture::Differences(const Screen& screen) const {
+// The notice's lines from the top left, blanks elsewhere, no cursor; the bells of the model.
+std::vector<std::string> TerminalPicture::NoticeDifferences(const Screen& screen) const {
+  std::vector<std::string> out;
+  const std::vector<std::string> lines = SizeNoticeLines(columns_, rows_);
+  for (int r = 1; r <= rows_; ++r) {
+    const std::string line = r <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(r - 1)] : "";
+    std::string shown;
+    for (int c = 1; c <= columns_; ++c) {
+      const char32_t ch = cells_[static_cast<std::size_t>((r - 1) * columns_ + (c - 1))].ch;
+      shown += ch == kUnknown ? '?' : ch < 0x80 ? static_cast<char>(ch) : '#';
+    }
+    if (shown != line + std::string(static_cast<std::size_t>(columns_) - line.size(), ' '))
+      out.push_back("row " + std::to_string(r) + " of the " + std::to_string(columns_) + "x" + std::to_string(rows_) +
+                    " terminal shows \"" + shown + "\", not the size notice");
+    if (out.size() >= 3) break;
+  }
+  if (cursorVisible_) out.push_back("the cursor is shown over the size notice");
+  if (bells_ != screen.bellCount())
+    out.push_back("the terminal rang " + std::to_string(bells_) + " bells for the model's " +
+                  std::to_string(screen.bellCount()));
+  return out;
+}
+
+std::vector<std::string> TerminalPicture::Differences(const Screen& screen, bool runEnded) const {
+  if (!runEnded && !ScreenFits(columns_, rows_)) return NoticeDifferences(screen);
   std::vector<std::string> out;
   const int rows = std::min(rows_, kRows), columns = std::min(columns_, kCols);
   int differing = 0;

@@ -23,9 +23,9 @@ class TerminalPicture {
   void Resize(int columns, int rows);
   void Feed(std::string_view bytes);
 
-  // Where the picture and the model differ, one line each (the first few); the terminal's
-  // part of the model is its top left, up to 80 x 25.
-  std::vector<std::string> Differences(const Screen& screen) const;
+  // Where the picture and the model differ, one line each (the first few). A terminal smaller
+  // than the screen shows the size notice, or once the run has ended the top left of the model.
+  std::vector<std::string> Differences(const Screen& screen, bool runEnded = false) const;
 
   // Bytes the emulator did not understand, or that broke what the renderer promises.
   const std::vector<std::string>& oddities() const { return oddities_; }
@@ -43,6 +43,7 @@ class TerminalPicture {
   void Control(char final, const std::string& parameters, char intermediate);
   void Select(const std::string& parameters);
   void Odd(std::string what);
+  std::vector<std::string> NoticeDifferences(const Screen& screen) const;
 
   int columns_ = 0, rows_ = 0;
   std::vector<Glyph> cells_;

@@ -56,25 +56,15 @@ bool HasWord(const std::string& text, const std::string& word) {
   return false;
 }
 
-// The top left rows x columns of a screen in fixture form: what a terminal that small shows.
-std::string CropFixtureText(const std::string& fixture, int rows, int columns) {
-  std::istringstream lines(fixture);
+// The pane's text, blanks at the ends of lines and empty lines at the end dropped.
+std::string ShownLines(const TmuxSession& tmux) {
+  std::istringstream lines(tmux.Capture());
   std::string line, out;
-  int row = 0;
   while (std::getline(lines, line)) {
-    if (line == "text" || line == "foreground" || line == "background") {
-      out += line + "\n";
-      row = 0;
-      continue;
-    }
-    if (row++ >= rows) continue;
-    std::size_t end = 0;
-    for (int c = 0; c < columns && end < line.size(); ++c) {
-      const unsigned char b = static_cast<unsigned char>(line[end]);
-      end += b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : 2;
-    }
-    out += line.substr(0, end) + "\n";
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + "\n";
   }
+  while (out.size() >= 2 && out.ends_with("\n\n")) out.pop_back();
   return out;
 }
 
@@ -266,29 +256,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, TerminalFaultStop, ::testing::Values(Waits::OnTh
 
 class TerminalFaultResize : public ::testing::TestWithParam<Waits> {};
 
-TEST_P(TerminalFaultResize, ASmallWindowShowsTheTopLeftAndGrowingBackShowsTheWholeScreen) {
+// Too small a window shows a notice of the size the program needs and the size it has, and
+// no cursor; keys typed meanwhile act as ever, and the whole screen, with what they did, is
+// back as soon as the window is large enough.
+TEST_P(TerminalFaultResize, ASmallWindowShowsTheSizeNoticeAndGrowingBackShowsTheScreenWithTheKeysTyped) {
   REQUIRE_TMUX();
   const Waits where = GetParam();
   ProgramInTmux p;
-  const std::string screen = BringTo(where, p);
-  ASSERT_FALSE(screen.empty());
+  ASSERT_FALSE(BringTo(where, p).empty());
   const pid_t pid = p.tmux.ChildNamed("quorvale");
   ASSERT_GT(pid, 0);
 
-  p.tmux.Resize(40, 10);
-  ASSERT_TRUE(TmuxSession::WaitUntil([&] { return p.tmux.Format("#{pane_width}x#{pane_height}") == "40x10"; }));
-  const std::string topLeft = CropFixtureText(screen, 10, 40);
-  std::string shown;
-  EXPECT_TRUE(TmuxSession::WaitUntil(
-      [&] { return (shown = CellsToFixtureText(ParseCapture(p.tmux.Capture(true), 40), 10, 40)) == topLeft; }))
-      << "the top left 40 x 10 of the screen:\n"
-      << ScreenDifferences(topLeft, shown);
+  struct Size {
+    int columns, rows;
+    const char* notice;
+  };
+  for (const Size& size : {Size{40, 10, "This program needs a terminal of 80x25;\nthis one is 40x10.\n"},
+                           Size{79, 30, "This program needs a terminal of 80x25; this one is 79x30.\n"}}) {
+    const std::string name = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    p.tmux.Resize(size.columns, size.rows);
+    ASSERT_TRUE(TmuxSession::WaitUntil([&] { return p.tmux.Format("#{pane_width}x#{pane_height}") == name; }));
+    std::string shown;
+    EXPECT_TRUE(TmuxSession::WaitUntil([&] { return (shown = ShownLines(p.tmux)) == size.notice; }))
+        << "the " << name << " window shows:\n" << shown;
+    ExpectFormat(p.tmux, "#{cursor_flag}", "0", "no cursor over the notice");
+  }
+  if (where == Waits::OnTheMenus) p.tmux.Keys({"Right"});
+  else p.tmux.Literal("Ann");
   EXPECT_FALSE(Ended(pid)) << "a small window does not end the program";
 
   p.tmux.Resize(80, 25);
   ASSERT_TRUE(TmuxSession::WaitUntil([&] { return p.tmux.Format("#{pane_width}x#{pane_height}") == "80x25"; }));
-  ExpectShown(p.tmux, screen, "the whole screen again");
-  EXPECT_EQ(CursorNow(where, p.tmux), CursorWhileWaiting(where));
+  if (where == Waits::OnTheMenus) {
+    ExpectShown(p.tmux, ModelScreenAfter({Right()}), "the whole screen, the menu moved");
+    EXPECT_EQ(CursorNow(where, p.tmux), "0");
+  } else {
+    const auto a = Keystroke::Char('A'), n = Keystroke::Char('n');
+    ExpectShown(p.tmux, ModelScreenAfter({Enter(), a, n, n}), "the whole form, the answer typed");
+    ExpectFormat(p.tmux, "#{cursor_flag} #{cursor_x} #{cursor_y}", "1 36 6", "the cursor behind the answer");
+  }
   EXPECT_FALSE(Ended(pid));
 }
 
