@@ -14,7 +14,13 @@
 
 namespace quorvale::bench {
 
-PtySession::PtySession(const std::string& binary) {
+PtySession::PtySession(const std::string& binary, const std::vector<std::string>& arguments) {
+  // Built before the fork, so that the child only has to exec.
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(binary.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
   std::string pattern = (std::filesystem::temp_directory_path() / "quorvale-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return;
   dir_ = pattern;
@@ -44,7 +50,7 @@ PtySession::PtySession(const std::string& binary) {
     if (chdir(dir_.c_str()) != 0) _exit(127);
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    execv(binary.c_str(), argv.data());
     _exit(127);
   }
 }

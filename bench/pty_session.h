@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvale::bench {
 
@@ -13,8 +14,9 @@ class PtySession {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Starts the program in a fresh empty directory. ok() tells whether that worked.
-  explicit PtySession(const std::string& binary);
+  // Starts the program, with the arguments given, in a fresh empty directory. ok() tells
+  // whether that worked.
+  explicit PtySession(const std::string& binary, const std::vector<std::string>& arguments = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
