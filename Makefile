@@ -5,12 +5,19 @@ ASAN ?= build-asan
 FUZZ ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build clean sanitize fuzz console-test
+.PHONY: run test build clean sanitize fuzz console-test package
 
 run:
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQUORVALE_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE) --target quorvale -j $(JOBS)
 	@./$(RELEASE)/quorvale
+
+# The Debian package of the Release build: $(RELEASE)/quorvale_VERSION_ARCH.deb, its
+# dependencies worked out from the binary (needs dpkg-dev and file).
+package:
+	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQUORVALE_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE) -j $(JOBS) --target quorvale quorvale_debian_files
+	@cmake --build $(RELEASE) --target package
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
