@@ -88,9 +88,11 @@ inline std::string ModelScreenAfter(std::initializer_list<Keystroke> keys) {
   return ScreenToFixtureText(h.screen());
 }
 
-// The built program in a pane of its own, in a fresh working directory.
+// The program (the built one unless `binary` names another) in a pane of its own, in a fresh
+// working directory.
 struct ProgramInTmux {
-  explicit ProgramInTmux(const std::string& input = "") : tmux(ProgramCommand(dir.path(), input), dir.path()) {}
+  explicit ProgramInTmux(const std::string& input = "", const std::string& binary = QUORVALE_BINARY)
+      : tmux(ProgramCommand(dir.path(), input, binary), dir.path()) {}
 
   // Waits for the start screen, drawn whole.
   bool StartScreenShown() const { return ExpectShownFixture(tmux, "start_screen.txt"); }

@@ -200,11 +200,11 @@ void TmuxSession::Resize(int columns, int rows) const {
 
 void TmuxSession::KillServer() const { Tmux({"kill-server"}); }
 
-std::string ProgramCommand(const fs::path& directory, const std::string& input) {
+std::string ProgramCommand(const fs::path& directory, const std::string& input, const std::string& binary) {
   const std::string d = ShellQuoted(directory.string());
   // The shell lingers a little after the program, so that the pane still shows what the
   // program left (tmux writes over a dead pane).
-  return "stty -g >" + d + "/stty.before; " + input + " " + ShellQuoted(QUORVALE_BINARY) + "; s=$?; stty -g >" + d +
+  return "stty -g >" + d + "/stty.before; " + input + " " + ShellQuoted(binary) + "; s=$?; stty -g >" + d +
          "/stty.after; echo $s >" + d + "/status.new; mv " + d + "/status.new " + d + "/status; sleep 2";
 }
 

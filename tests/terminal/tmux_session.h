@@ -70,10 +70,12 @@ class TmuxSession {
   std::filesystem::path config_;
 };
 
-// A shell command line that runs the built program in the current directory, recording the
-// terminal's settings before and after it (stty.before, stty.after) and its exit status
-// (status) in `directory`. `input` is put before the program, for example "printf ... |".
-std::string ProgramCommand(const std::filesystem::path& directory, const std::string& input = "");
+// A shell command line that runs the program (the built one unless `binary` names another,
+// such as an installed one) in the current directory, recording the terminal's settings
+// before and after it (stty.before, stty.after) and its exit status (status) in `directory`.
+// `input` is put before the program, for example "printf ... |".
+std::string ProgramCommand(const std::filesystem::path& directory, const std::string& input = "",
+                           const std::string& binary = QUORVALE_BINARY);
 // Waits for the program that ProgramCommand started to end; its exit status, or -1.
 int WaitForProgramStatus(const std::filesystem::path& directory,
                          std::chrono::milliseconds limit = std::chrono::seconds(5));
