@@ -5,6 +5,7 @@
 # faster still, but it is no normal package: Debian's checks reject it, it gets no C library
 # fixes, and it cannot take in a shared library (such as a printing system's) that the
 # platform brings. The measurements: docs/performance.md, bench/startup_link_choices.sh.
+# Off, the program starts as it did (the start-up instruction test then fails, as it should).
 option(QUORVALE_FAST_START_LINK "Link the C++ runtime into the program, for a fast start" ON)
 
 # quorvale_fast_start_link(TARGET): links the executable TARGET that way.
