@@ -32,6 +32,19 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The program opens the CUPS client library itself when it first prints to a queue, so
+# dpkg-shlibdeps cannot see it in the binary: the package that ships it here is named too
+# (libcups2 on Debian 12, libcups2t64 after it).
+if(CUPS_FOUND)
+  get_filename_component(cups_dir "${CUPS_LIBRARIES}" DIRECTORY)
+  set(cups_package libcups2)
+  execute_process(COMMAND dpkg-query -S "${cups_dir}/${QUORVALE_CUPS_SONAME}" OUTPUT_VARIABLE owner
+                  ERROR_QUIET RESULT_VARIABLE owner_failed)
+  if(NOT owner_failed AND owner MATCHES "^([^:, ]+)")
+    set(cups_package ${CMAKE_MATCH_1})
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS ${cups_package})
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # Everything the project installs, and the package's own files, in one package.

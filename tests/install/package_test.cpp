@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -140,8 +141,8 @@ TEST(Package, HoldsTheProgramItsManualPageAndCopyrightAndLintianFindsNoError) {
 
   EXPECT_EQ(package.Field("Package"), "quorvale");
   EXPECT_NE(package.Field("Description").find("Quorvale echomail network"), std::string::npos);
-  // The dependencies are those of the binary: each shared library it needs is shipped by a
-  // package that Depends names.
+  // The dependencies are those of the binary: each shared library it needs, or opens itself,
+  // is shipped by a package that Depends names.
   std::set<std::string> depends;  // "libc6 (>= 2.35), libfoo1 | libbar1" -> libc6, libfoo1, libbar1
   std::istringstream alternatives(package.Field("Depends"));
   for (std::string item; std::getline(alternatives, item, ',');) {
@@ -155,7 +156,9 @@ TEST(Package, HoldsTheProgramItsManualPageAndCopyrightAndLintianFindsNoError) {
   const std::vector<std::string> needed =
       Lines(Shell("readelf -d " + ShellQuoted(QUORVALE_BINARY) + " | sed -n 's/.*(NEEDED).*\\[\\(.*\\)\\]/\\1/p'").out);
   ASSERT_FALSE(needed.empty()) << "the program links no shared library at all";
-  for (const std::string& library : needed) {
+  std::vector<std::string> used = needed;
+  if (!std::string_view(QUORVALE_OPENED_LIBRARY).empty()) used.emplace_back(QUORVALE_OPENED_LIBRARY);
+  for (const std::string& library : used) {
     const std::set<std::string> shipping = PackagesShipping(library);
     EXPECT_TRUE(std::any_of(shipping.begin(), shipping.end(), [&](const std::string& p) { return depends.count(p); }))
         << library << " comes from none of the dependencies: " << package.Field("Depends");
