@@ -1,0 +1,214 @@
+// The built program in each emulator of the matrix, keys typed through the X server: its screens
+// look as that emulator draws the expected cells, a typical run edited with the cursor block, the
+// keypad in both NumLock states, Ctrl and Alt keys, Enter and keypad Enter writes SMITH.APP, the
+// run ends with status 0, the terminal's settings as they were and the cursor still.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "matrix/emulators.h"
+#include "matrix/matrix_run.h"
+#include "support/program_harness.h"
+#include "support/screen_fixture.h"
+#include "terminal/tmux_session.h"
+
+namespace quorvale::testing {
+namespace {
+
+// One thing typed: xdotool key names or text, and the keystrokes the program should get for it.
+struct Stroke {
+  enum class How { Key, Text } how;
+  std::string x;
+  std::vector<Keystroke> model;
+};
+
+Stroke K(const std::string& name, Keystroke k) { return {Stroke::How::Key, name, {k}}; }
+// A key that gives the program nothing (NumLock).
+Stroke Lock() { return {Stroke::How::Key, "Num_Lock", {}}; }
+Stroke T(const std::string& text) {
+  Stroke s{Stroke::How::Text, text, {}};
+  for (char c : text) s.model.push_back(Keystroke::Char(static_cast<std::uint8_t>(c)));
+  return s;
+}
+Keystroke Ext(std::uint8_t code) { return Keystroke::Ext(code); }
+Keystroke Ch(char c) { return Keystroke::Char(static_cast<std::uint8_t>(c)); }
+
+// The twelve answers of tests/fixtures/application_smith.expected, each reached by editing. The
+// keypad keys are named as the key's NumLock-off symbol: the key itself, whichever state it is in.
+std::vector<Stroke> Road() {
+  return {
+      // FIRST name: empty. Typed, erased by Esc, ended by keypad Enter (NumLock off).
+      T("Ann"), K("Escape", Esc()), K("KP_Enter", Enter()),
+      // LAST name: Smth, then an i put in with the cursor block.
+      T("Smth"), K("Home", Ext(ext::kHome)), K("Right", Right()), K("Right", Right()), K("Insert", Ext(ext::kIns)),
+      T("i"), K("Return", Enter()),
+      // STREET: a word put in after a Ctrl-Right, in insert mode from the keypad.
+      T("12 Street"), K("KP_Home", Ext(ext::kHome)), K("ctrl+Right", Ext(ext::kCtrlRight)),
+      K("KP_Insert", Ext(ext::kIns)), T("Elm "), K("Return", Enter()),
+      // CITY: two letters too many, cut by Ctrl-End from the keypad's Left.
+      T("Springfieldxx"), K("KP_Left", Left()), K("KP_Left", Left()), K("ctrl+End", Ext(ext::kCtrlEnd)),
+      K("KP_Enter", Enter()),
+      // STATE: the first letter deleted with the keypad's Del.
+      T("xOR"), K("KP_Home", Ext(ext::kHome)), K("KP_Delete", Ext(ext::kDel)), K("Return", Enter()),
+      // BBS name: an Alt-letter in the middle only beeps.
+      T("Night"), K("alt+q", Ext(16)), T(" Owl"), K("Return", Enter()),
+      // BBS phone: keypad digits and minus with NumLock on, keypad Enter.
+      Lock(), K("KP_End", Ch('1')), K("KP_Subtract", Ch('-')), K("KP_Begin", Ch('5')), K("KP_Begin", Ch('5')),
+      K("KP_Begin", Ch('5')), K("KP_Subtract", Ch('-')), K("KP_Insert", Ch('0')), K("KP_End", Ch('1')),
+      K("KP_Insert", Ch('0')), K("KP_Insert", Ch('0')), K("KP_Enter", Enter()), Lock(),
+      // VOICE phone: an Alt-digit in the middle only beeps.
+      T("1-555-"), K("alt+1", Ext(ext::kAltDigit1)), T("0101"), K("Return", Enter()),
+      // MODEM speed: a 4 put in after the first digit, keypad keys (NumLock off again).
+      T("1400"), K("KP_Home", Ext(ext::kHome)), K("KP_Right", Right()), K("KP_Insert", Ext(ext::kIns)), T("4"),
+      K("KP_Enter", Enter()),
+      // MAILER: the blank before the second word taken by Backspace after Ctrl-Left.
+      T("Front Row"), K("ctrl+Left", Ext(ext::kCtrlLeft)), K("BackSpace", Ch(8)), K("Return", Enter()),
+      // ALIAS: a wrong start erased by Ctrl-U; two letters overwritten after Left, Left; End.
+      T("Bob"), K("ctrl+u", Ch(21)), T("Annei"), K("Left", Left()), K("Left", Left()), T("ie"),
+      K("End", Ext(ext::kEnd)), K("Return", Enter()),
+      // BBS software: a doubled first letter taken by Del, the last one by Backspace.
+      T("WWildcar"), K("Home", Ext(ext::kHome)), K("Delete", Ext(ext::kDel)), K("End", Ext(ext::kEnd)),
+      K("BackSpace", Ch(8)), T("t"), K("KP_Enter", Enter())};
+}
+
+void Push(ProgramHarness& model, const std::vector<Stroke>& strokes) {
+  for (const Stroke& s : strokes)
+    for (const Keystroke& k : s.model) model.keyboard().Push(k);
+}
+
+void TypeInto(const EmulatorWindow& window, const std::vector<Stroke>& strokes) {
+  for (const Stroke& s : strokes) {
+    if (s.how == Stroke::How::Text) window.Type(s.x);
+    else window.Key(s.x);
+    // Esc alone is told from a sequence by a pause; a person's next key comes later than that.
+    if (s.x == "Escape") std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+}
+
+std::string ModelScreen(const std::vector<Stroke>& strokes, ProgramHarness* keep = nullptr) {
+  ProgramHarness local;
+  ProgramHarness& model = keep ? *keep : local;
+  Push(model, strokes);
+  model.Run();
+  return ScreenToFixtureText(model.screen());
+}
+
+// Key to screen, through the probe tool: the median of its figures for each key, in ms.
+struct Latency {
+  double esc = -1, letter = -1, xdotool = -1;
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// In an empty field: a letter appears, Esc erases it, three times over.
+Latency MeasureLatency(const EmulatorWindow& window) {
+  Latency l;
+  const std::string probe = QUORVALE_KEY_LATENCY;
+  if (probe.empty()) return l;
+  const Ran out = RunOnDisplay(window.display(), {probe, window.window(), "a", "Escape", "a", "Escape", "a", "Escape"});
+  std::istringstream lines(out.out);
+  std::vector<double> esc, letter, xdotool;
+  std::string key;
+  double changed, ran;
+  while (lines >> key >> changed >> ran) {
+    if (changed < 0) continue;
+    (key == "Escape" ? esc : letter).push_back(changed);
+    xdotool.push_back(ran);
+  }
+  l.esc = Median(esc);
+  l.letter = Median(letter);
+  l.xdotool = Median(xdotool);
+  return l;
+}
+
+std::vector<Stroke> LatencyStrokes() {
+  std::vector<Stroke> s;
+  for (int i = 0; i < 3; ++i) {
+    s.push_back(T("a"));
+    s.push_back(K("Escape", Esc()));
+  }
+  return s;
+}
+
+class EmulatorMatrix : public ::testing::TestWithParam<Emulator> {};
+
+TEST_P(EmulatorMatrix, TypicalRunLooksAsDrawnThereAndWritesSmithApp) {
+  const Emulator& emulator = GetParam();
+  if (const std::string missing = MissingForMatrix(emulator); !missing.empty()) GTEST_SKIP() << missing;
+  MatrixRun run(emulator);
+  ASSERT_EQ(run.failure(), "");
+  const EmulatorWindow& w = run.program();
+  std::cout << "pictures and logs: " << run.pictures().string() << "\n";
+
+  // The start screen, a pull-down and the viewer's pages, against the fixtures.
+  ASSERT_TRUE(run.ExpectLooksLike("start", ReadFileBytes(FixturePath("start_screen.txt"))));
+  w.Key("Right");
+  ASSERT_TRUE(run.ExpectLooksLike("pulldown", ReadFileBytes(FixturePath("menu_view_item.txt"))));
+  w.Key("Return");
+  ASSERT_TRUE(run.ExpectLooksLike("viewer1", ReadFileBytes(FixturePath("echo_page1.txt"))));
+  w.Key("space");
+  EXPECT_TRUE(run.ExpectLooksLike("viewer2", ReadFileBytes(FixturePath("echo_page2.txt"))));
+  w.Key("KP_Down");
+  EXPECT_TRUE(run.ExpectLooksLike("viewer3", ReadFileBytes(FixturePath("echo_page3.txt"))));
+  w.Key("Escape");
+  ASSERT_TRUE(run.ExpectLooksLike("start-again", ReadFileBytes(FixturePath("start_screen.txt"))));
+
+  // The form from keypad Enter, the key-to-screen figures in its first field, then the road.
+  std::vector<Stroke> strokes = {K("Right", Right()), K("Return", Enter()), T(" "), K("KP_Down", Down()),
+                                 K("Escape", Esc()),  K("KP_Enter", Enter())};
+  w.Key("KP_Enter");
+  // The cursor waits on the first field.
+  ASSERT_TRUE(run.ExpectLooksLike("form", ReadFileBytes(FixturePath("form_drawn.txt")), CursorCell{7, 34}));
+  const Latency latency = MeasureLatency(w);
+  for (const Stroke& s : LatencyStrokes()) strokes.push_back(s);
+  const std::vector<Stroke> road = Road();
+  TypeInto(w, road);
+  strokes.insert(strokes.end(), road.begin(), road.end());
+  EXPECT_TRUE(run.ExpectLooksLike("answered", ModelScreen(strokes)));
+
+  w.Type("y");
+  strokes.push_back(T("y"));
+  EXPECT_TRUE(run.ExpectLooksLike("written", ReadFileBytes(FixturePath("start_screen.txt"))));
+  EXPECT_EQ(ReadFileBytes(run.workDir() / "SMITH.APP"), ReadFileBytes(FixturePath("application_smith.expected")));
+
+  // The farewell after the end, the cursor shown again where the model leaves it, and still.
+  w.Key("Left");
+  w.Key("Return");
+  strokes.push_back(K("Left", Left()));
+  strokes.push_back(K("Return", Enter()));
+  EXPECT_EQ(run.ExitStatus(), 0);
+  ProgramHarness model;
+  const std::string farewell = ModelScreen(strokes, &model);
+  const CursorCell cursor{std::min(model.screen().cursorRow(), 25), std::min(model.screen().cursorColumn(), 80)};
+  EXPECT_TRUE(run.ExpectLooksLike("farewell", farewell, cursor));
+  EXPECT_TRUE(run.StaysStill("after-the-end")) << "the cursor was steady before the run";
+  const std::string before = ReadFileBytes(run.workDir() / ".stty.before");
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(ReadFileBytes(run.workDir() / ".stty.after"), before) << "the terminal's settings as before";
+
+  // Esc alone is not held back much longer than a letter (a multiplexer's own wait shows here).
+  if (latency.letter < 0 || latency.esc < 0) {
+    ADD_FAILURE() << "no key-to-screen figures: " << (std::string(QUORVALE_KEY_LATENCY).empty() ? "probe not built" : "the window did not change");
+  } else {
+    std::cout << "key to screen in " << emulator.name << ": Esc " << latency.esc << " ms, letter " << latency.letter
+              << " ms (xdotool's own run " << latency.xdotool << " ms)\n";
+    RecordProperty("esc_ms", std::to_string(latency.esc));
+    RecordProperty("letter_ms", std::to_string(latency.letter));
+    EXPECT_LT(latency.esc - latency.letter, 150) << "Esc waits for more";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalEmulators, EmulatorMatrix, ::testing::ValuesIn(MatrixEmulators()),
+                         [](const ::testing::TestParamInfo<Emulator>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quorvale::testing

@@ -1,0 +1,149 @@
+#include "matrix/emulators.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "matrix/background_process.h"
+
+namespace quorvale::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFont = "DejaVu Sans Mono";
+
+void Write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << text;
+}
+
+std::vector<std::string> Xterm(const std::string& title, const std::vector<std::string>& resources,
+                               const std::vector<std::string>& command) {
+  std::vector<std::string> argv = {"xterm", "-xrm", std::string("XTerm*faceName: ") + kFont, "-xrm",
+                                   "XTerm*faceSize: 10"};
+  for (const std::string& r : resources) {
+    argv.push_back("-xrm");
+    argv.push_back(r);
+  }
+  argv.insert(argv.end(), {"-geometry", "80x25+0+0", "-T", title, "-e"});
+  argv.insert(argv.end(), command.begin(), command.end());
+  return argv;
+}
+
+std::vector<std::string> Shell(const std::string& command) { return {"sh", "-c", command}; }
+
+std::vector<Emulator> MakeEmulators() {
+  std::vector<Emulator> all;
+  all.push_back({"xterm", {"xterm"}, [](const fs::path&, const std::string& title, const std::string& command) {
+                   return Xterm(title, {}, Shell(command));
+                 },
+                 {}});
+  all.push_back({"urxvt", {"urxvt"}, [](const fs::path&, const std::string& title, const std::string& command) {
+                   std::vector<std::string> argv = {"urxvt", "-fn", std::string("xft:") + kFont + ":size=10",
+                                                    "+sb", "-geometry", "80x25+0+0", "-title", title, "-e"};
+                   for (const std::string& a : Shell(command)) argv.push_back(a);
+                   return argv;
+                 },
+                 {}});
+  all.push_back({"st", {"st"}, [](const fs::path&, const std::string& title, const std::string& command) {
+                   std::vector<std::string> argv = {"st", "-f", std::string(kFont) + ":size=10", "-g", "80x25+0+0",
+                                                    "-t", title, "-e"};
+                   for (const std::string& a : Shell(command)) argv.push_back(a);
+                   return argv;
+                 },
+                 {}});
+  // F10 (the menu bar) and F1 (help) left to the program, as the README tells users.
+  all.push_back({"xfce4terminal",
+                 {"xfce4-terminal", "dbus-run-session"},
+                 [](const fs::path& config, const std::string& title, const std::string& command) {
+                   Write(config / "config/xfce4/terminal/terminalrc",
+                         std::string("[Configuration]\nFontName=") + kFont +
+                             " 10\n"
+                             "MiscMenubarDefault=FALSE\nMiscToolbarDefault=FALSE\n"
+                             "ScrollingBar=TERMINAL_SCROLLBAR_NONE\nMiscCursorBlinks=FALSE\n"
+                             "ShortcutsNoMenukey=TRUE\nShortcutsNoHelpkey=TRUE\n"
+                             "MiscConfirmClose=FALSE\n");
+                   std::vector<std::string> argv = {"dbus-run-session", "--",       "xfce4-terminal",
+                                                    "--disable-server", "--geometry", "80x25+0+0",
+                                                    "--title",          title,        "--dynamic-title-mode=none",
+                                                    "-x"};
+                   for (const std::string& a : Shell(command)) argv.push_back(a);
+                   return argv;
+                 },
+                 {}});
+  all.push_back({"kitty",
+                 {"kitty"},
+                 [](const fs::path& config, const std::string& title, const std::string& command) {
+                   Write(config / "kitty.conf", std::string("font_family ") + kFont +
+                                                    "\nfont_size 10\n"
+                                                    "remember_window_size no\n"
+                                                    "initial_window_width 80c\ninitial_window_height 25c\n"
+                                                    "window_padding_width 0\n"
+                                                    "cursor_blink_interval 0\n"
+                                                    "enable_audio_bell no\n"
+                                                    "update_check_interval 0\n"
+                                                    "linux_display_server x11\n");
+                   std::vector<std::string> argv = {"kitty", "--config", (config / "kitty.conf").string(), "--title",
+                                                    title};
+                   for (const std::string& a : Shell(command)) argv.push_back(a);
+                   return argv;
+                 },
+                 {"LIBGL_ALWAYS_SOFTWARE=1"}});
+  all.push_back({"alacritty",
+                 {"alacritty"},
+                 [](const fs::path& config, const std::string& title, const std::string& command) {
+                   Write(config / "alacritty.yml", std::string("window:\n  dimensions:\n    columns: 80\n"
+                                                               "    lines: 25\n"
+                                                               "font:\n  normal:\n    family: ") +
+                                                       kFont +
+                                                       "\n  size: 10\n"
+                                                       "cursor:\n  style:\n    blinking: Off\n");
+                   std::vector<std::string> argv = {"alacritty", "--config-file", (config / "alacritty.yml").string(),
+                                                    "--title",   title,           "-e"};
+                   for (const std::string& a : Shell(command)) argv.push_back(a);
+                   return argv;
+                 },
+                 {"LIBGL_ALWAYS_SOFTWARE=1"}});
+  // screen's own wait for the rest of a sequence cut to 5 ms, so that Esc is not late, and the
+  // outer xterm sending Alt as an Esc prefix, which screen passes on (it does not pass on the
+  // program's request for that).
+  all.push_back({"screen",
+                 {"xterm", "screen"},
+                 [](const fs::path& config, const std::string& title, const std::string& command) {
+                   Write(config / "screenrc", "startup_message off\nmaptimeout 5\n");
+                   std::vector<std::string> inner = {"screen", "-c", (config / "screenrc").string()};
+                   for (const std::string& a : Shell(command)) inner.push_back(a);
+                   return Xterm(title, {"XTerm*metaSendsEscape: true"}, inner);
+                 },
+                 {}});
+  return all;
+}
+
+}  // namespace
+
+const std::vector<Emulator>& MatrixEmulators() {
+  static const std::vector<Emulator> all = MakeEmulators();
+  return all;
+}
+
+std::vector<std::string> EmulatorEnvironment(const Emulator& emulator, const std::string& display,
+                                             const fs::path& config) {
+  fs::create_directories(config / "config");
+  fs::create_directories(config / "screens");
+  fs::create_directories(config / "runtime");
+  // screen and the runtime directory refuse folders that others may enter.
+  chmod((config / "screens").c_str(), 0700);
+  chmod((config / "runtime").c_str(), 0700);
+  std::vector<std::string> extra = {"DISPLAY=" + display,
+                                    "HOME=" + config.string(),
+                                    "XDG_CONFIG_HOME=" + (config / "config").string(),
+                                    "XDG_RUNTIME_DIR=" + (config / "runtime").string(),
+                                    "SCREENDIR=" + (config / "screens").string(),
+                                    "SHELL=/bin/sh"};
+  extra.insert(extra.end(), emulator.environment.begin(), emulator.environment.end());
+  return PrivateEnvironment(extra);
+}
+
+}  // namespace quorvale::testing

@@ -1,0 +1,20 @@
+// Our own plain writer of an expected screen: the cells of a screen in fixture form put out with
+// nothing but cursor placement, SGR colours and UTF-8, so that an emulator shows what the
+// program's screen should look like there, drawn by the emulator's own hand.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace quorvale::testing {
+
+struct CursorCell {
+  int row = 1;  // 1..25
+  int column = 1;  // 1..80
+};
+
+// The bytes that draw `fixture` (the text, foreground and background rows of a screen fixture)
+// on a cleared terminal, the cursor hidden, or shown on `cursor`. Empty when `fixture` is not
+// a whole screen.
+std::string PrintedScreen(const std::string& fixture, std::optional<CursorCell> cursor = std::nullopt);
+
+}  // namespace quorvale::testing
