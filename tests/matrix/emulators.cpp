@@ -112,10 +112,24 @@ std::vector<Emulator> MakeEmulators() {
   all.push_back({"screen",
                  {"xterm", "screen"},
                  [](const fs::path& config, const std::string& title, const std::string& command) {
-                   Write(config / "screenrc", "startup_message off\nmaptimeout 5\n");
+                   // (autodetach off only so that the session ends with its window here.)
+                   Write(config / "screenrc", "startup_message off\nmaptimeout 5\nautodetach off\n");
                    std::vector<std::string> inner = {"screen", "-c", (config / "screenrc").string()};
                    for (const std::string& a : Shell(command)) inner.push_back(a);
                    return Xterm(title, {"XTerm*metaSendsEscape: true"}, inner);
+                 },
+                 {}});
+  // tmux's own wait for the rest of a sequence set low, as the README says; and, as under
+  // screen, the outer xterm sending Alt as an Esc prefix, since tmux does not pass on the
+  // program's request for that either (without it Alt-q types a letter with a tilde).
+  all.push_back({"tmux",
+                 {"xterm", "tmux"},
+                 [](const fs::path& config, const std::string& title, const std::string& command) {
+                   // (No status line, so that the pane is the whole 80 x 25; the server ends with
+                   // its one client here.)
+                   Write(config / "tmux.conf", "set -sg escape-time 10\nset -g status off\nset -g exit-unattached on\n");
+                   return Xterm(title, {"XTerm*metaSendsEscape: true"},
+                                {"tmux", "-f", (config / "tmux.conf").string(), "new-session", command});
                  },
                  {}});
   return all;
@@ -127,6 +141,8 @@ const std::vector<Emulator>& MatrixEmulators() {
   static const std::vector<Emulator> all = MakeEmulators();
   return all;
 }
+
+void PrintTo(const Emulator& emulator, std::ostream* out) { *out << emulator.name; }
 
 std::vector<std::string> EmulatorEnvironment(const Emulator& emulator, const std::string& display,
                                              const fs::path& config) {
@@ -141,6 +157,9 @@ std::vector<std::string> EmulatorEnvironment(const Emulator& emulator, const std
                                     "XDG_CONFIG_HOME=" + (config / "config").string(),
                                     "XDG_RUNTIME_DIR=" + (config / "runtime").string(),
                                     "SCREENDIR=" + (config / "screens").string(),
+                                    "TMUX_TMPDIR=" + (config / "runtime").string(),
+                                    // No accessibility bus for the GTK emulator to leave behind.
+                                    "NO_AT_BRIDGE=1",
                                     "SHELL=/bin/sh"};
   extra.insert(extra.end(), emulator.environment.begin(), emulator.environment.end());
   return PrivateEnvironment(extra);

@@ -3,6 +3,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct Emulator {
 };
 
 const std::vector<Emulator>& MatrixEmulators();
+
+// For test names and messages: the emulator's name.
+void PrintTo(const Emulator& emulator, std::ostream* out);
 
 // The environment every emulator gets besides its own: its display, a private HOME and
 // configuration folders inside `config`, and nothing of the user's.

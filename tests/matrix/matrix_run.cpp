@@ -25,7 +25,10 @@ bool OnPath(const std::string& tool) {
 // exit status; the shell then waits, so that the window keeps what the program left.
 std::string ProgramLine(const fs::path& work) {
   const std::string d = ShellQuoted(work.string());
-  return "cd " + d + " && stty -g >.stty.before; " + ShellQuoted(QUORVALE_BINARY) +
+  // It starts once the window is up and has the focus (VTE, for one, sets up its side of the
+  // terminal a moment after it has started the shell).
+  return "cd " + d + " && while [ ! -e .go ]; do sleep 0.05; done; sleep 0.3; stty -g >.stty.before; " +
+         ShellQuoted(QUORVALE_BINARY) +
          "; s=$?; stty -g >.stty.after; echo $s >.status.new; mv .status.new .status; exec sleep 600";
 }
 
@@ -57,6 +60,7 @@ MatrixRun::MatrixRun(const Emulator& emulator)
   fs::create_directories(private_);
   program_ = std::make_unique<EmulatorWindow>(emulator, private_, "program", ProgramLine(work_.path()));
   printer_window_ = std::make_unique<EmulatorWindow>(emulator, private_, "printer", PrinterLine(printer_));
+  if (program_->failure().empty()) std::ofstream(work_.path() / ".go") << "";
 }
 
 MatrixRun::~MatrixRun() {
