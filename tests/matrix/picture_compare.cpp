@@ -9,14 +9,15 @@ namespace quorvale::testing {
 PictureDifference ComparePictures(const std::filesystem::path& a, const std::filesystem::path& b,
                                   const std::filesystem::path& difference) {
   PictureDifference result;
-  // Pixels that differ by more than a fifth of full scale, less lines one pixel wide: where a
-  // glyph's antialiased edge reaches into the next cell, the emulator's drawing depends on how
-  // its input was split into runs, not on the cells.
+  // Pixels where some colour channel differs by more than 40% of full scale. Where a glyph's
+  // antialiased edge reaches into the next cell, the emulator's drawing depends on how its input
+  // was split into runs, not on the cells: such pixels were seen to differ by up to a third. A
+  // glyph's stroke against its background differs by far more, even one a pixel wide.
   // (With no difference at all it warns that the box is empty.)
   const CommandOutput out = RunArgv(
       {"sh", "-c",
        "convert " + ShellQuoted(a.string()) + " " + ShellQuoted(b.string()) +
-           " -compose difference -composite -colorspace gray -threshold 20% -morphology Open Rectangle:2x1"
+           " -compose difference -composite -separate -evaluate-sequence max -threshold 40%"
            " -format '%[fx:round(mean*w*h)] %@' info: 2>/dev/null"});
   long pixels = -1;
   unsigned w = 0, h = 0;
