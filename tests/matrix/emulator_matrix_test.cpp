@@ -210,7 +210,7 @@ TEST_P(EmulatorMatrix, TypicalRunLooksAsDrawnThereAndWritesSmithApp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalEmulators, EmulatorMatrix, ::testing::ValuesIn(MatrixEmulators()),
-                         [](const ::testing::TestParamInfo<Emulator>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Emulator>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace quorvale::testing
