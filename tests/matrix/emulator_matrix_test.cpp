@@ -130,6 +130,22 @@ Latency MeasureLatency(const EmulatorWindow& window) {
   return l;
 }
 
+// Prints the figures; Esc alone is not held back much longer than a letter (a multiplexer's own
+// wait for the rest of a sequence shows here).
+void ReportLatency(const std::string& emulator, const Latency& latency) {
+  if (std::string(QUORVALE_KEY_LATENCY).empty()) {
+    std::cout << "skipped: key-to-screen figures, Xlib headers not installed (libx11-dev)\n";
+  } else if (latency.letter < 0 || latency.esc < 0) {
+    ADD_FAILURE() << "no key-to-screen figures: the window did not change after a key";
+  } else {
+    std::cout << "key to screen in " << emulator << ": Esc " << latency.esc << " ms, letter " << latency.letter
+              << " ms (xdotool's own run " << latency.xdotool << " ms)\n";
+    ::testing::Test::RecordProperty("esc_ms", std::to_string(latency.esc));
+    ::testing::Test::RecordProperty("letter_ms", std::to_string(latency.letter));
+    EXPECT_LT(latency.esc - latency.letter, 150) << "Esc waits for more";
+  }
+}
+
 std::vector<Stroke> LatencyStrokes() {
   std::vector<Stroke> s;
   for (int i = 0; i < 3; ++i) {
@@ -168,7 +184,7 @@ TEST_P(EmulatorMatrix, TypicalRunLooksAsDrawnThereAndWritesSmithApp) {
   w.Key("KP_Enter");
   // The cursor waits on the first field.
   ASSERT_TRUE(run.ExpectLooksLike("form", ReadFileBytes(FixturePath("form_drawn.txt")), CursorCell{7, 34}));
-  const Latency latency = MeasureLatency(w);
+  ReportLatency(emulator.name, MeasureLatency(w));
   for (const Stroke& s : LatencyStrokes()) strokes.push_back(s);
   const std::vector<Stroke> road = Road();
   TypeInto(w, road);
@@ -194,19 +210,6 @@ TEST_P(EmulatorMatrix, TypicalRunLooksAsDrawnThereAndWritesSmithApp) {
   const std::string before = ReadFileBytes(run.workDir() / ".stty.before");
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(ReadFileBytes(run.workDir() / ".stty.after"), before) << "the terminal's settings as before";
-
-  // Esc alone is not held back much longer than a letter (a multiplexer's own wait shows here).
-  if (std::string(QUORVALE_KEY_LATENCY).empty()) {
-    std::cout << "skipped: key-to-screen figures, Xlib headers not installed (libx11-dev)\n";
-  } else if (latency.letter < 0 || latency.esc < 0) {
-    ADD_FAILURE() << "no key-to-screen figures: the window did not change after a key";
-  } else {
-    std::cout << "key to screen in " << emulator.name << ": Esc " << latency.esc << " ms, letter " << latency.letter
-              << " ms (xdotool's own run " << latency.xdotool << " ms)\n";
-    RecordProperty("esc_ms", std::to_string(latency.esc));
-    RecordProperty("letter_ms", std::to_string(latency.letter));
-    EXPECT_LT(latency.esc - latency.letter, 150) << "Esc waits for more";
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalEmulators, EmulatorMatrix, ::testing::ValuesIn(MatrixEmulators()),
