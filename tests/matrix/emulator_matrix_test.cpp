@@ -118,7 +118,7 @@ Latency MeasureLatency(const EmulatorWindow& window) {
   std::istringstream lines(out.out);
   std::vector<double> esc, letter, xdotool;
   std::string key;
-  double changed, ran;
+  double changed = -1, ran = -1;
   while (lines >> key >> changed >> ran) {
     if (changed < 0) continue;
     (key == "Escape" ? esc : letter).push_back(changed);
@@ -185,7 +185,8 @@ TEST_P(EmulatorMatrix, TypicalRunLooksAsDrawnThereAndWritesSmithApp) {
   // The cursor waits on the first field.
   ASSERT_TRUE(run.ExpectLooksLike("form", ReadFileBytes(FixturePath("form_drawn.txt")), CursorCell{7, 34}));
   ReportLatency(emulator.name, MeasureLatency(w));
-  for (const Stroke& s : LatencyStrokes()) strokes.push_back(s);
+  if (!std::string(QUORVALE_KEY_LATENCY).empty())
+    for (const Stroke& s : LatencyStrokes()) strokes.push_back(s);  // what the probe typed
   const std::vector<Stroke> road = Road();
   TypeInto(w, road);
   strokes.insert(strokes.end(), road.begin(), road.end());
