@@ -74,8 +74,10 @@ std::vector<KeyCase> Keys() {
 // (Ctrl-Backspace is left out: every emulator here sends it as 08, the byte others send for
 // Backspace itself, so which key 08 stands for is the decoder's choice.)
 
-// Keys an emulator cannot send as themselves; the program never sees them there.
+// Keys an emulator cannot send as themselves, or keeps for itself; the program never sees them
+// there.
 std::set<std::string> CannotSend(const std::string& emulator) {
+  if (emulator == "xfce4terminal") return {"F11"};  // full screen
   if (emulator == "st") return {"ctrl+Home"};  // the same bytes as Home
   if (emulator == "urxvt") return {"shift+F1"};  // the same bytes as F11
   return {};

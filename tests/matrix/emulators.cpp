@@ -54,9 +54,8 @@ std::vector<Emulator> MakeEmulators() {
                    return argv;
                  },
                  {}});
-  // F10 (the menu bar), F1 (help) and F11 (full screen) left to the program, as the README
-  // tells users: the two settings of the preferences' Advanced page, and the full-screen
-  // shortcut cleared on the Shortcuts page.
+  // F10 (the menu bar) and F1 (help) left to the program, as the README tells users: the two
+  // settings of the preferences' Advanced page. F11 stays the full-screen key.
   all.push_back({"xfce4terminal",
                  {"xfce4-terminal", "dbus-run-session"},
                  [](const fs::path& config, const std::string& title, const std::string& command) {
@@ -67,8 +66,6 @@ std::vector<Emulator> MakeEmulators() {
                              "ScrollingBar=TERMINAL_SCROLLBAR_NONE\nMiscCursorBlinks=FALSE\n"
                              "ShortcutsNoMenukey=TRUE\nShortcutsNoHelpkey=TRUE\n"
                              "MiscConfirmClose=FALSE\n");
-                   Write(config / "config/xfce4/terminal/accels.scm",
-                         "(gtk_accel_path \"<Actions>/terminal-window/fullscreen\" \"\")\n");
                    std::vector<std::string> argv = {"dbus-run-session", "--",       "xfce4-terminal",
                                                     "--disable-server", "--geometry", "80x25+0+0",
                                                     "--title",          title,        "--dynamic-title-mode=none",
