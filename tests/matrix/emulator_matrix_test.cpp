@@ -44,8 +44,9 @@ std::vector<Stroke> Road() {
   return {
       // FIRST name: empty. Typed, erased by Esc, ended by keypad Enter (NumLock off).
       T("Ann"), K("Escape", Esc()), K("KP_Enter", Enter()),
-      // LAST name: Smth, then an i put in with the cursor block.
-      T("Smth"), K("Home", Ext(ext::kHome)), K("Right", Right()), K("Right", Right()), K("Insert", Ext(ext::kIns)),
+      // LAST name: Smth, then an i put in with the cursor block. F1 and F10 do nothing in a field
+      // (an emulator that keeps them for its help or menu bar takes the keys after them too).
+      T("Smth"), K("F1", Ext(ext::kF1)), K("F10", Ext(ext::kF10)), K("Home", Ext(ext::kHome)), K("Right", Right()), K("Right", Right()), K("Insert", Ext(ext::kIns)),
       T("i"), K("Return", Enter()),
       // STREET: a word put in after a Ctrl-Right, in insert mode from the keypad.
       T("12 Street"), K("KP_Home", Ext(ext::kHome)), K("ctrl+Right", Ext(ext::kCtrlRight)),
