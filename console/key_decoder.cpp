@@ -243,9 +243,14 @@ Meaning CsiMeaning(std::string_view body, std::uint8_t final) {
   if (!parsed) return Meaning::None();
   const Params& p = *parsed;
 
+  // st with a numeric keypad sends its editing keys as the screen's own editing commands:
+  // Del "CSI P" (the console's Pause key too, read as Del), Ins "CSI 4 h", Ctrl-End "CSI J".
+  if (p.count == 0 && final == 'P') return Meaning::OfKey(Key::Del, 0);
+  if (p.count == 0 && final == 'J') return Meaning::OfKey(Key::End, kCtrl);
+  if (p.count == 1 && p.at(0) == 4 && final == 'h') return Meaning::OfKey(Key::Ins, 0);
   if (std::optional<Key> key = CursorLetterKey(final)) {
-    // The console's Pause key is a bare "CSI P"; F1 to F4 come this way only with modifiers.
-    if (p.count == 0 && *key >= Key::F1) return final == 'P' ? Meaning::OfKey(Key::Other, 0) : Meaning::None();
+    // F1 to F4 come this way only with modifiers.
+    if (p.count == 0 && *key >= Key::F1) return Meaning::None();
     std::optional<unsigned> mods = LetterModifiers(p);
     return mods ? Meaning::OfKey(*key, *mods) : Meaning::None();
   }
