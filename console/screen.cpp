@@ -20,7 +20,6 @@ void Screen::ClearScreen() {
   if (functionKeyLine_) DrawFunctionKeyLine();
   row_ = 1;
   column_ = 1;
-  Touch();
 }
 
 void Screen::SetColor(int foreground) {
@@ -39,7 +38,6 @@ void Screen::Locate(int row, int column) {
   if (row == kRows && functionKeyLine_) Raise(code::kIllegalFunctionCall);
   row_ = row;
   column_ = column;
-  Touch();
 }
 
 void Screen::PutText(std::string_view text) { WriteItem(text); }
@@ -56,14 +54,7 @@ void Screen::PutLine(std::int64_t number) {
 }
 
 void Screen::Beep() {
-  ++bellsPending_;
   ++bellsTotal_;
-}
-
-int Screen::TakeBells() {
-  int n = bellsPending_;
-  bellsPending_ = 0;
-  return n;
 }
 
 void Screen::WriteItem(std::string_view text) {
@@ -89,31 +80,25 @@ void Screen::WriteByte(std::uint8_t byte) {
     case 11:
       row_ = 1;
       column_ = 1;
-      Touch();
       return;
     case 12:
       for (int r = 1; r <= kTextWindowBottom; ++r) BlankRow(r);
       row_ = 1;
       column_ = 1;
-      Touch();
       return;
     case 28:
       if (column_ < kCols) ++column_;
       else if (row_ <= 23) { ++row_; column_ = 1; }
-      Touch();
       return;
     case 29:
       if (column_ > 1) --column_;
       else if (row_ >= 2 && row_ <= 24) { --row_; column_ = kCols; }
-      Touch();
       return;
     case 30:
       if (row_ >= 2 && row_ <= 24) --row_;
-      Touch();
       return;
     case 31:
       if (row_ <= 23) ++row_;
-      Touch();
       return;
     default:
       StoreGlyph(byte);
@@ -124,7 +109,6 @@ void Screen::StoreGlyph(std::uint8_t byte) {
   if (column_ == kPendingColumn) LineEnd();
   cells_[Index(row_, column_)] = Cell{byte, currentCellColor()};
   ++column_;
-  Touch();
 }
 
 void Screen::PutGlyph(std::uint8_t byte) { StoreGlyph(byte); }
@@ -132,7 +116,6 @@ void Screen::PutGlyph(std::uint8_t byte) { StoreGlyph(byte); }
 void Screen::SetCursor(int row, int column) {
   row_ = row;
   column_ = column;
-  Touch();
 }
 
 void Screen::LineEnd() {
@@ -142,7 +125,6 @@ void Screen::LineEnd() {
     ScrollTextWindow();
     row_ = kTextWindowBottom;
   }
-  Touch();
 }
 
 void Screen::ScrollTextWindow() {
@@ -155,7 +137,6 @@ void Screen::ScrollTextWindow() {
 void Screen::BlankRow(int row) {
   const Cell blank{' ', currentCellColor()};
   for (int c = 1; c <= kCols; ++c) cells_[Index(row, c)] = blank;
-  Touch();
 }
 
 void Screen::PutRaw(std::string_view text, bool keepColors) {
@@ -165,7 +146,6 @@ void Screen::PutRaw(std::string_view text, bool keepColors) {
     cell.ch = static_cast<std::uint8_t>(ch);
     if (!keepColors) cell.color = currentCellColor();
     ++column_;
-    Touch();
   }
 }
 
@@ -178,7 +158,6 @@ void Screen::RawLineEnd() {
     BlankRow(kRows);
     ++scrolls_;
   }
-  Touch();
 }
 
 void Screen::SetFunctionKeyLine(bool on) {
@@ -194,7 +173,6 @@ void Screen::DrawFunctionKeyLine() {
     label.resize(8, ' ');
     for (int i = 0; i < 8; ++i) cells_[Index(kRows, (slot - 1) * 8 + 1 + i)] = Cell{static_cast<std::uint8_t>(label[i]), color};
   }
-  Touch();
 }
 
 std::string Screen::RowText(int row) const {

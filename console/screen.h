@@ -70,13 +70,10 @@ class Screen {
   int background() const { return background_; }
   CellColor currentCellColor() const;
 
-  // Bells sounded since the renderer last took them.
-  int TakeBells();
+  // Bells sounded so far; the renderer rings those it has not rung yet.
   int bellCount() const { return bellsTotal_; }
   // Rows the text window has scrolled in total (line entry follows its start cell with it).
   std::uint64_t scrollCount() const { return scrolls_; }
-  // Any cell, cursor or shape change since the renderer last looked.
-  std::uint64_t changeCount() const { return changes_; }
 
   // Text of one row, for tests and diagnostics.
   std::string RowText(int row) const;
@@ -89,7 +86,6 @@ class Screen {
   void ScrollTextWindow();
   void BlankRow(int row);
   void DrawFunctionKeyLine();
-  void Touch() { ++changes_; }
 
   std::array<Cell, kRows * kCols> cells_{};
   int row_ = 1;
@@ -98,10 +94,8 @@ class Screen {
   int background_ = 0;
   bool functionKeyLine_ = false;
   CursorShape cursorShape_ = CursorShape::Hidden;
-  int bellsPending_ = 0;
   int bellsTotal_ = 0;
   std::uint64_t scrolls_ = 0;
-  std::uint64_t changes_ = 0;
 };
 
 // Count copies of the first byte of text; raises 5 for an empty text or a negative count.
