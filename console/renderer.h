@@ -28,8 +28,6 @@ class Renderer {
   // Bytes and write() calls so far, for measurement.
   std::size_t bytesWritten() const { return bytesWritten_; }
   std::size_t writeCalls() const { return writeCalls_; }
-  // The bytes of the last frame that wrote anything.
-  const std::string& lastFrame() const { return frame_; }
 
  private:
   enum class Known : std::uint8_t { Unknown, Off, On };
@@ -44,7 +42,7 @@ class Renderer {
   void SetCursorStyle(int style, std::string_view introducer, std::string_view final);
 
   Terminal& terminal_;
-  std::string frame_;
+  std::string frame_;  // the frame being built, kept to reuse its storage
 
   // What the terminal shows. Cells are only meaningful inside the size last painted.
   std::array<Cell, kRows * kCols> shown_{};
