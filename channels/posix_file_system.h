@@ -6,7 +6,7 @@
 
 namespace quorvale {
 
-class PosixFileSystem : public FileSystem {
+class PosixFileSystem final : public FileSystem {
  public:
   int OpenExisting(const std::string& path) override;
   int Create(const std::string& path) override;

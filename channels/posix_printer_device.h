@@ -9,7 +9,7 @@
 
 namespace quorvale {
 
-class PosixPrinterDevice : public PrinterDevice {
+class PosixPrinterDevice final : public PrinterDevice {
  public:
   static constexpr std::chrono::milliseconds kDefaultDeadline{10000};
 

@@ -69,6 +69,7 @@ void SetNonBlockingCloseOnExec(int fd) {
 PosixTerminal::PosixTerminal(int inputFd, int outputFd)
     : in_(inputFd), out_(outputFd), inputIsTty_(::isatty(inputFd) == 1), outputIsTty_(::isatty(outputFd) == 1) {
   linuxConsole_ = (outputIsTty_ && IsLinuxConsole(out_)) || (inputIsTty_ && IsLinuxConsole(in_));
+  AskSize();
 }
 
 PosixTerminal::~PosixTerminal() {
@@ -103,6 +104,8 @@ bool PosixTerminal::Open() {
   restore_ = std::string(kRestoreModes) + std::string(linuxConsole_ ? kConsoleCursorDefault : "");
   modes_.restore = restore_;
   TakeSignals(modes_, wakeWrite_);
+  TakeSizeChange();  // from here on a resize is noted; the size as it is now
+  AskSize();
 
   open_ = true;
   if (modes_.rawMode && ::tcsetattr(in_, TCSANOW, &modes_.raw) != 0) ok = false;
@@ -210,38 +213,24 @@ bool PosixTerminal::WaitForInput(int timeoutMs) {
 }
 
 bool PosixTerminal::TakeBreakRequest() { return quorvale::TakeBreakRequest(); }
-bool PosixTerminal::TakeRepaintRequest() { return quorvale::TakeRepaintRequest(); }
+bool PosixTerminal::TakeRepaintRequest() {
+  if (TakeSizeChange()) AskSize();
+  return quorvale::TakeRepaintRequest();
+}
 
-bool PosixTerminal::Size(int& columns, int& rows) const {
+// Asked of the terminal at the start and after a resize (or a continue), which every frame
+// learns of through the repaint request before it looks at the size; not on every frame.
+void PosixTerminal::AskSize() {
   winsize ws{};
   for (int fd : {out_, in_}) {
     if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-      columns = ws.ws_col;
-      rows = ws.ws_row;
-      return true;
+      columns_ = ws.ws_col;
+      rows_ = ws.ws_row;
+      return;
     }
   }
-  return false;
-}
-
-// Asked of the terminal only when a resize (or a continue) may have changed it, not on every
-// frame.
-void PosixTerminal::RefreshSize() const {
-  if (open_ && !TakeSizeChange()) return;
-  int c = 80, r = 25;
-  Size(c, r);
-  columns_ = c;
-  rows_ = r;
-}
-
-int PosixTerminal::columns() const {
-  RefreshSize();
-  return columns_;
-}
-
-int PosixTerminal::rows() const {
-  RefreshSize();
-  return rows_;
+  columns_ = 80;
+  rows_ = 25;
 }
 
 }  // namespace quorvale

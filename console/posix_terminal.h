@@ -11,7 +11,7 @@
 
 namespace quorvale {
 
-class PosixTerminal : public Terminal {
+class PosixTerminal final : public Terminal {
  public:
   explicit PosixTerminal(int inputFd = 0, int outputFd = 1);
   ~PosixTerminal() override;
@@ -30,21 +30,17 @@ class PosixTerminal : public Terminal {
   bool OutputIsScreen() const override { return outputIsTty_; }
   bool TakeBreakRequest() override;
   bool TakeRepaintRequest() override;
-  int columns() const override;
-  int rows() const override;
+  int columns() const override { return columns_; }
+  int rows() const override { return rows_; }
   CursorShapes cursorShapes() const override {
     return linuxConsole_ ? CursorShapes::LinuxConsole : CursorShapes::Common;
   }
   void Restore() override;
 
-  // Whether the terminal is the Linux virtual console.
-  bool onLinuxConsole() const { return linuxConsole_; }
-
  private:
   void ResumeIfContinued();
   void WriteBytes(std::string_view bytes);
-  bool Size(int& columns, int& rows) const;
-  void RefreshSize() const;
+  void AskSize();
 
   int in_;
   int out_;
@@ -60,8 +56,8 @@ class PosixTerminal : public Terminal {
   bool open_ = false;
   bool outputGone_ = false;
   bool inputClosed_ = false;
-  mutable int columns_ = 80;  // the terminal's size when last asked
-  mutable int rows_ = 25;
+  int columns_ = 80;  // the terminal's size when last asked
+  int rows_ = 25;
 };
 
 }  // namespace quorvale

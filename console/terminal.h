@@ -39,7 +39,8 @@ class Terminal {
   virtual bool TakeBreakRequest() = 0;
   virtual bool TakeRepaintRequest() = 0;
 
-  // The terminal's size now, so that a smaller terminal gets only what fits.
+  // The terminal's size, so that a smaller terminal gets only what fits: as it was at the start,
+  // or at the last repaint request that a resize brought (taken before every frame).
   virtual int columns() const = 0;
   virtual int rows() const = 0;
 
