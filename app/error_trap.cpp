@@ -18,8 +18,8 @@ void ErrorTrap::Run(const std::vector<Step>& steps) {
 }
 
 void ErrorTrap::Handle(ErrorCode code) {
-  if (!armed_ || active_) ReportUntrapped(code);
-  active_ = true;
+  if (!armed_) ReportUntrapped(code);
+  // What the trap itself does cannot come back into it: its own failure is caught here.
   try {
     switch (code) {
       case code::kDeviceFault:
@@ -41,7 +41,6 @@ void ErrorTrap::Handle(ErrorCode code) {
   } catch (const Failure& failure) {
     ReportUntrapped(failure.code());
   }
-  active_ = false;
 }
 
 void ErrorTrap::WriteUntrappedReport(ErrorCode code) {

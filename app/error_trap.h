@@ -19,7 +19,6 @@ class ErrorTrap {
 
   void Arm() { armed_ = true; }
   void Disarm() { armed_ = false; }
-  bool armed() const { return armed_; }
 
   // Runs the steps of an action in order, handing a failing step's code to the trap.
   void Run(const std::vector<Step>& steps);
@@ -27,7 +26,7 @@ class ErrorTrap {
 
   // The trap itself: returns when the action may resume; otherwise ends the run.
   void Handle(ErrorCode code);
-  // A failure the trap cannot take (not armed, already active, or during the end of a run):
+  // A failure the trap cannot take (not armed, raised inside the trap, or during the end of a run):
   // the untrapped report, then the end of a run on an error. Does not return.
   [[noreturn]] void ReportUntrapped(ErrorCode code);
   // Writes the untrapped report only (the end of a run uses it for a channel that fails to close).
@@ -36,7 +35,6 @@ class ErrorTrap {
  private:
   Console& console_;
   bool armed_ = false;
-  bool active_ = false;
 };
 
 }  // namespace quorvale
