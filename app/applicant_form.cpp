@@ -4,6 +4,7 @@
 
 #include "app/screen_pieces.h"
 #include "app/step_list.h"
+#include "console/keystroke.h"
 
 namespace quorvale {
 
@@ -59,7 +60,7 @@ Answer AskClosingQuestion(Console& c, ErrorTrap& trap) {
           if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') key[0] = static_cast<char>(key[0] - 'A' + 'a');
           if (key == "y") { answer = Answer::Yes; return; }
           if (key == "n") { answer = Answer::No; return; }
-          if (key == "\x1b") { answer = Answer::Escape; return; }
+          if (key == key::kEsc) { answer = Answer::Escape; return; }
           c.Beep();
         }
       },
