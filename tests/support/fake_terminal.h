@@ -39,7 +39,6 @@ class FakeTerminal : public Terminal {
   }
   HeldModifiers ModifiersOfLastRead() const override { return lastHeld_; }
   bool WaitForInput(int timeoutMs) override {
-    ++waits_;
     if (!chunks_.empty() || breakPending_) return true;
     if (timeoutMs < 0) {
       closed_ = true;  // nothing more will ever come
@@ -83,7 +82,6 @@ class FakeTerminal : public Terminal {
   int columns_ = 80;
   int rows_ = 25;
   int writes_ = 0;
-  int waits_ = 0;
   int restores_ = 0;
 };
 
