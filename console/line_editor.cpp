@@ -160,6 +160,12 @@ LineEditor::Action LineEditor::Classify(const Keystroke& k) const {
 }
 
 void LineEditor::Act(Action action) {
+  const std::size_t length = text_.size();
+  if (action == Action::Right && position_ == length && length >= kMaxLength) {
+    // The blank it would add cannot fit: a refusal, which leaves insert mode as it is too.
+    screen_.Beep();
+    return;
+  }
   // Movement and erasing keys end insert mode before they act.
   switch (action) {
     case Action::Left:
@@ -173,7 +179,6 @@ void LineEditor::Act(Action action) {
     case Action::LeaveInsert: insert_ = false; break;
     default: break;
   }
-  const std::size_t length = text_.size();
   switch (action) {
     case Action::Backspace:
       if (position_ > 0) Erase(position_ - 1, 1);
