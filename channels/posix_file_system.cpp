@@ -1,6 +1,7 @@
 #include "channels/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,10 @@ int PosixFileSystem::Create(const std::string& path) {
   do fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return -errno;
+  // A umask without owner write would leave a file that the channel cannot open again for
+  // writing, now or in any later run: the owner keeps write, whatever else the umask takes.
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && (st.st_mode & S_IWUSR) == 0) fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
   close(fd);
   return 0;
 }

@@ -139,6 +139,43 @@ TEST(FileChannelOpen, ANewFileGetsOrdinaryPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
+// A umask that takes the owner's write away must not leave a file the program cannot write:
+// the first run writes it, and so does the next one. Root writes to any file, so the runs are
+// made by a child that has given up root.
+TEST(FileChannelOpen, ANewFileUnderAUmaskWithoutOwnerWriteIsWrittenInThisRunAndTheNext) {
+  ScopedWorkDir dir;
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    umask(0277);
+    PosixFileSystem disk;
+    int failed = 0;
+    for (const char* text : {"first run", "next run"}) {
+      FileChannel channel(disk);
+      failed |= OpenCode(channel, "umask.app") != 0 ? 4 : 0;
+      failed |= testing::CodeOf([&] {
+                  channel.PutLine(text);
+                  channel.Close();
+                }) != 0
+                    ? 8
+                    : 0;
+    }
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "skipped: cannot give up root here";
+  EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "opening";
+  EXPECT_EQ(WEXITSTATUS(status) & 8, 0) << "writing";
+  EXPECT_EQ(testing::ReadFileBytes("UMASK.APP"), "next run\r\n");
+  EXPECT_EQ(fs::status("UMASK.APP").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 // A read-only file, and a read-only directory to create a file in, on a real disk. Root walks
 // past mode bits, so as root the opening is done by a child that has given up root.
 TEST(FileChannelOpen, ReadOnlyFilesAndDirectoriesGiveAccessErrorAndStayUnchanged) {
