@@ -30,6 +30,8 @@ STRICT ?= 0
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@STRICT=$(STRICT) tests/report_skips.sh $(BUILD)/Testing/Temporary/LastTest.log
+	@if [ ! -x $(BUILD)/bench/quorvale_bench ]; then echo "skipped: benchmarks, Google Benchmark not installed"; \
+	  if [ "$(STRICT)" = 1 ]; then exit 1; fi; fi
 	$(MAKE) --no-print-directory sanitize
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz; \
 	else echo "skipped: fuzz targets, clang++ not installed"; \
