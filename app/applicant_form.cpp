@@ -10,9 +10,22 @@ namespace quorvale {
 
 namespace {
 
+// The frame's top edge carries the caption; under a blank row come the fields, one row each,
+// then a blank row, the closing question, a blank row and the bottom edge.
+constexpr int kFrameTop = 5;
+constexpr int kFrameLeft = 5;
+constexpr int kFrameInner = 60;
+constexpr int kCaptionColumn = 50;
+constexpr int kFirstFieldRow = kFrameTop + 2;
+constexpr int kFieldCount = static_cast<int>(kApplicantFields.size());
+constexpr int kQuestionRow = kFirstFieldRow + kFieldCount + 1;
+constexpr int kFrameBottom = kQuestionRow + 2;
+static_assert(kFrameBottom <= kTextWindowBottom, "the form's frame must fit above the last row");
+constexpr int kLabelColumn = 7;
 constexpr int kAnswerColumn = 34;
 constexpr int kBarWidth = 31;
-constexpr int kQuestionRow = 20;
+
+constexpr int FieldRow(std::size_t field) { return kFirstFieldRow + static_cast<int>(field); }
 
 enum class Answer { Yes, No, Escape };
 
@@ -22,17 +35,18 @@ void DrawForm(Console& c, ErrorTrap& trap) {
   s.Add([&] { DrawRule(c); });
   s.Add([&] { DrawBackdrop(c, 4, 6); });
   s.Color(11, 0);
-  s.Frame(5, 22, 5, 60);
+  s.Frame(kFrameTop, kFrameBottom, kFrameLeft, kFrameInner);
   s.Color(14, 1);
-  s.Put(5, 50, " Entering Info ");
+  s.Put(kFrameTop, kCaptionColumn, " Entering Info ");
   s.Color(7, 0);
-  for (int i = 0; i < 12; ++i) s.Put(7 + i, 7, std::string(kApplicantFields[static_cast<std::size_t>(i)].formLabel));
+  for (std::size_t i = 0; i < kApplicantFields.size(); ++i)
+    s.Put(FieldRow(i), kLabelColumn, std::string(kApplicantFields[i].formLabel));
   trap.Run(s.steps());
 }
 
 void AskQuestions(Console& c, ErrorTrap& trap, ApplicantRecord& record) {
-  for (int i = 0; i < 12; ++i) {
-    const int row = 7 + i;
+  for (std::size_t i = 0; i < kApplicantFields.size(); ++i) {
+    const int row = FieldRow(i);
     std::string answer;
     trap.Run({
         [&] { c.SetColor(1, 2); },
@@ -44,7 +58,7 @@ void AskQuestions(Console& c, ErrorTrap& trap, ApplicantRecord& record) {
         [&] { c.PutLine(std::string(kBarWidth, ' ')); },
         [&] { c.SetColor(3, 0); },
         [&] { c.Locate(row, kAnswerColumn); c.PutLine(answer); },
-        [&] { record.*kApplicantFields[static_cast<std::size_t>(i)].member = answer; },
+        [&] { record.*kApplicantFields[i].member = answer; },
     });
   }
 }
@@ -53,7 +67,7 @@ Answer AskClosingQuestion(Console& c, ErrorTrap& trap) {
   Answer answer = Answer::Escape;
   trap.Run({
       [&] { c.SetColor(7, 0); },
-      [&] { c.Locate(kQuestionRow, 7); c.PutLine("Does the above information look correct? (Y/N/ESC)"); },
+      [&] { c.Locate(kQuestionRow, kLabelColumn); c.PutLine("Does the above information look correct? (Y/N/ESC)"); },
       [&] {
         for (;;) {
           std::string key = c.WaitKey();
@@ -70,7 +84,7 @@ Answer AskClosingQuestion(Console& c, ErrorTrap& trap) {
 
 void TellLastNameMissing(Console& c, ErrorTrap& trap) {
   trap.Run({
-      [&] { c.Locate(kQuestionRow, 7); },
+      [&] { c.Locate(kQuestionRow, kLabelColumn); },
       [&] { c.SetColor(14, 0); },
       [&] { c.PutLine("You MUST enter a LAST name!  [ENTER]              "); },
       [&] { c.WaitKey(); },

@@ -17,8 +17,9 @@ struct ApplicantField {
   std::string_view fileLabel;  // always 16 characters
 };
 
-// The fields in the order the form asks them and the file lists them.
-inline const std::array<ApplicantField, 12> kApplicantFields{{
+// The fields in the order the form asks them and the file lists them. The form's rows, its
+// frame and its closing question follow from how many there are.
+inline constexpr auto kApplicantFields = std::to_array<ApplicantField>({
     {&ApplicantRecord::firstName, "FIRST name: ", "First Name:     "},
     {&ApplicantRecord::lastName, "LAST name: ", "Last Name :     "},
     {&ApplicantRecord::street, "Your STREET address: ", "Street Address: "},
@@ -31,6 +32,6 @@ inline const std::array<ApplicantField, 12> kApplicantFields{{
     {&ApplicantRecord::mailer, "What MAILER you use: ", "Mailer:         "},
     {&ApplicantRecord::alias, "What ALIAS you use: ", "Alias:          "},
     {&ApplicantRecord::bbsSoftware, "Your BBS SOFTWARE: ", "BBS Software:   "},
-}};
+});
 
 }  // namespace quorvale
