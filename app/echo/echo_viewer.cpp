@@ -1,7 +1,8 @@
 #include "app/echo/echo_viewer.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "app/contact_settings.h"
 #include "app/echo/echo_areas.h"
@@ -12,48 +13,46 @@ namespace quorvale {
 
 namespace {
 
+// Twelve areas to a page, from row 8 down; the prompt on row 21 says whether more follow.
 constexpr std::size_t kAreasPerPage = 12;
 constexpr int kFirstAreaRow = 8;
 constexpr int kTextColumn = 7;
+constexpr int kPromptRow = 21;
+static_assert(kFirstAreaRow + static_cast<int>(kAreasPerPage) <= kPromptRow, "a page's areas must end above its prompt");
 
-struct Page {
-  std::size_t firstArea;  // 0-based index into the table
-  std::size_t areaCount;
-  int promptColumn;
-  std::string_view prompt;
+struct Prompt {
+  int column;
+  std::string_view text;
 };
+constexpr Prompt kMorePrompt{26, "   Press any key to continue."};
+constexpr Prompt kLastPrompt{18, "  END OF LIST     Press any key to continue."};
 
-constexpr std::string_view kMorePrompt = "   Press any key to continue.";
-constexpr std::string_view kLastPrompt = "  END OF LIST     Press any key to continue.";
-
-void AddPage(StepList& s, const Page& page) {
+void AddPage(StepList& s, std::span<const EchoArea> areas, const Prompt& prompt) {
   s.Color(11, 0);
   s.Frame(4, 22, 5, 69);
   s.Color(3, 0);
   s.Put(5, kTextColumn, std::string(6, ' ') + "Send all Areafixes and mail to " + std::string(HubAddress));
   s.Put(6, kTextColumn, std::string(67, '_'));
-  const std::span<const EchoArea> areas = EchoAreaTable().subspan(page.firstArea, page.areaCount);
   int row = kFirstAreaRow;
   for (const EchoArea& area : areas) s.Put(row++, kTextColumn, EchoScreenLine(area));
   s.Color(7, 0);
-  s.Put(21, page.promptColumn, std::string(page.prompt));
+  s.Put(kPromptRow, prompt.column, std::string(prompt.text));
   s.WaitForKey();
 }
 
 }  // namespace
 
 void ViewEchoList(Console& console, ErrorTrap& trap) {
-  const std::size_t total = EchoAreaTable().size();
-  const Page pages[] = {
-      {0, kAreasPerPage, 26, kMorePrompt},
-      {kAreasPerPage, kAreasPerPage, 26, kMorePrompt},
-      {2 * kAreasPerPage, total - 2 * kAreasPerPage, 18, kLastPrompt},
-  };
   StepList s(console);
   // The pull-down goes: the rule and the backdrop rows under it are drawn again.
   s.Add([&console] { DrawRule(console); });
   s.Add([&console] { DrawBackdrop(console, 4, 6); });
-  for (const Page& page : pages) AddPage(s, page);
+  // The table in pages of twelve, the last page with what is left.
+  for (std::span<const EchoArea> rest = EchoAreaTable(); !rest.empty();) {
+    const std::size_t count = std::min(rest.size(), kAreasPerPage);
+    AddPage(s, rest.first(count), count == rest.size() ? kLastPrompt : kMorePrompt);
+    rest = rest.subspan(count);
+  }
   trap.Run(s.steps());
 }
 

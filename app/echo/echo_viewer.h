@@ -5,8 +5,8 @@
 
 namespace quorvale {
 
-// Clears away the Echos pull-down, then shows three pages, each until a key. The caller
-// restarts the screens afterwards.
+// Clears away the Echos pull-down, then shows the table a page at a time, each until a key
+// (three pages for the network's 30 areas). The caller restarts the screens afterwards.
 void ViewEchoList(Console& console, ErrorTrap& trap);
 
 }  // namespace quorvale
