@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/screen_pieces.h"
+#include "app/menu_screens.h"
 #include "console/keystroke.h"
 
 namespace quorvale {
@@ -19,16 +19,7 @@ void Menu::Restart() {
 }
 
 void Menu::Redraw() {
-  Console& c = console_;
-  trap_.Run({
-      [&] { DrawMenuBar(c, MenuBarItem::EnterYourInfo); },
-      [&] { DrawRule(c); },
-      [&] { DrawBackdrop(c, 4, 23); },
-      [&] { DrawTitle(c); },
-      [&] { DrawMenuBar(c, MenuBarItem::EnterYourInfo); },
-      [&] { DrawFirstPullDownFrame(c); },
-      [&] { DrawFirstPullDownItems(c, FirstItem::Begin); },
-  });
+  trap_.Run(StartScreen(console_));
   state_ = MenuState::BeginItem;
 }
 
@@ -36,94 +27,47 @@ void Menu::Run() {
   for (;;) HandleKey(console_.WaitKey());
 }
 
-namespace {
-
-EchosItem EchosItemOf(MenuState s) {
-  return s == MenuState::ViewItem ? EchosItem::View : s == MenuState::PrintItem ? EchosItem::Print : EchosItem::Output;
-}
-
-}  // namespace
-
-// Draws what a lettered transition changes on the screen, then enters the new state.
-void Menu::Transition(char letter, MenuState next) {
-  Console& c = console_;
-  switch (letter) {
-    case 'A':
-      trap_.Run({
-          [&] { DrawFirstPullDownItems(c, FirstItem::Exit); },
-          [&] { c.SetColor(7, 0); },
-      });
-      break;
-    case 'B':
-      trap_.Run({
-          [&] { DrawMenuBar(c, MenuBarItem::EnterYourInfo); },
-          [&] { DrawFirstPullDownFrame(c); },
-          [&] { DrawFirstPullDownItems(c, FirstItem::Begin); },
-      });
-      break;
-    case 'C':
-      trap_.Run({
-          [&] { DrawMenuBar(c, MenuBarItem::Echos); },
-          [&] { DrawRule(c); },
-          [&] { DrawBackdrop(c, 4, 7); },
-          [&] { DrawEchosPullDownFrame(c); },
-          [&] { DrawEchosPullDownItems(c, EchosItem::View); },
-      });
-      break;
-    case 'D':
-      trap_.Run({
-          [&] { DrawEchosPullDownFrame(c); },
-          [&] { DrawEchosPullDownItems(c, EchosItem::View); },
-      });
-      break;
-    case 'E':
-      trap_.Run({
-          [&] { DrawMenuBar(c, MenuBarItem::Exit); },
-          [&] { DrawRule(c); },
-          [&] { DrawBackdrop(c, 4, 9); },
-      });
-      break;
-    case 'F':
-      trap_.Run({[&] { DrawEchosPullDownItems(c, EchosItemOf(next)); }});
-      break;
-  }
+// Draws what the move changes on the screen, then enters the new state.
+void Menu::Move(const Pieces& redraw, MenuState next) {
+  trap_.Run(redraw);
   state_ = next;
 }
 
 void Menu::HandleKey(const std::string& key) {
   using S = MenuState;
+  Console& c = console_;
   const bool up = key == key::kUp, down = key == key::kDown, left = key == key::kLeft, right = key == key::kRight;
   if (key == key::kEnter) return Enter();
   switch (state_) {
     case S::BeginItem:
-      if (down) return Transition('A', S::ExitItem);
-      if (left) return Transition('E', S::ExitTitle);
-      if (right) return Transition('C', S::ViewItem);
+      if (down) return Move(HighlightExitItem(c), S::ExitItem);
+      if (left) return Move(HighlightExitTitle(c), S::ExitTitle);
+      if (right) return Move(OpenEchosPullDown(c), S::ViewItem);
       break;
     case S::ExitItem:
-      if (up) return Transition('B', S::BeginItem);
-      if (left) return Transition('E', S::ExitTitle);
-      if (right) return Transition('C', S::ViewItem);
+      if (up) return Move(ReopenFirstPullDown(c), S::BeginItem);
+      if (left) return Move(HighlightExitTitle(c), S::ExitTitle);
+      if (right) return Move(OpenEchosPullDown(c), S::ViewItem);
       break;
     case S::ViewItem:
-      if (down) return Transition('F', S::PrintItem);
+      if (down) return Move(HighlightEchosItem(c, EchosItem::Print), S::PrintItem);
       if (left) return Redraw();
-      if (right) return Transition('E', S::ExitTitle);
+      if (right) return Move(HighlightExitTitle(c), S::ExitTitle);
       break;
     case S::PrintItem:
-      if (up) return Transition('D', S::ViewItem);
-      if (down) return Transition('F', S::OutputItem);
+      if (up) return Move(HighlightViewItem(c), S::ViewItem);
+      if (down) return Move(HighlightEchosItem(c, EchosItem::Output), S::OutputItem);
       if (left) return Redraw();
-      if (right) return Transition('E', S::ExitTitle);
+      if (right) return Move(HighlightExitTitle(c), S::ExitTitle);
       break;
     case S::OutputItem:
-      if (up) return Transition('F', S::PrintItem);
+      if (up) return Move(HighlightEchosItem(c, EchosItem::Print), S::PrintItem);
       if (left) return Redraw();
-      if (right) return Transition('E', S::ExitTitle);
+      if (right) return Move(HighlightExitTitle(c), S::ExitTitle);
       break;
     case S::ExitTitle:
-      if (left) return Transition('C', S::ViewItem);
-      if (right) return Transition('B', S::BeginItem);
+      if (left) return Move(OpenEchosPullDown(c), S::ViewItem);
+      if (right) return Move(ReopenFirstPullDown(c), S::BeginItem);
       break;
   }
   console_.Beep();

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/error_trap.h"
+#include "app/menu_screens.h"
 #include "console/console.h"
 
 namespace quorvale {
@@ -37,7 +38,7 @@ class Menu {
   void HandleKey(const std::string& key);
 
  private:
-  void Transition(char letter, MenuState next);
+  void Move(const Pieces& redraw, MenuState next);
   void Enter();
   void Return(MenuReturn how);
 
