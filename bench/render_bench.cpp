@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "app/menu_screens.h"
 #include "app/screen_pieces.h"
 #include "console/console.h"
 #include "console/renderer.h"
@@ -26,13 +27,7 @@ void Report(benchmark::State& state, const ScriptedTerminal& terminal, std::size
 
 void DrawStartScreen(Console& console) {
   console.ClearScreen();
-  DrawMenuBar(console, MenuBarItem::EnterYourInfo);
-  DrawRule(console);
-  DrawBackdrop(console, 4, 23);
-  DrawTitle(console);
-  DrawMenuBar(console, MenuBarItem::EnterYourInfo);
-  DrawFirstPullDownFrame(console);
-  DrawFirstPullDownItems(console, FirstItem::Begin);
+  Draw(StartScreen(console));
 }
 
 // Every cell of the start screen, as after a resize or a resume.

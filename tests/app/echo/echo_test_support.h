@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/screen_pieces.h"
+#include "app/menu_screens.h"
 #include "console/console.h"
 #include "support/fake_terminal.h"
 #include "support/program_harness.h"
@@ -18,20 +18,12 @@
 
 namespace quorvale::testing {
 
-// The start screen after Right from " Begin   ": the Echos pull-down open on the given item.
+// The start screen after Right from " Begin   " and Down to the given item: the Echos
+// pull-down open on it.
 inline void DrawEchosPullDownOpen(Console& console, EchosItem highlighted) {
-  DrawMenuBar(console, MenuBarItem::EnterYourInfo);
-  DrawRule(console);
-  DrawBackdrop(console, 4, 23);
-  DrawTitle(console);
-  DrawMenuBar(console, MenuBarItem::EnterYourInfo);
-  DrawFirstPullDownFrame(console);
-  DrawFirstPullDownItems(console, FirstItem::Begin);
-  DrawMenuBar(console, MenuBarItem::Echos);
-  DrawRule(console);
-  DrawBackdrop(console, 4, 7);
-  DrawEchosPullDownFrame(console);
-  DrawEchosPullDownItems(console, highlighted);
+  Draw(StartScreen(console));
+  Draw(OpenEchosPullDown(console));
+  if (highlighted != EchosItem::View) Draw(HighlightEchosItem(console, highlighted));
 }
 
 // Calls onIdle whenever the program sleeps for a key with nothing typed; onIdle may type one.
