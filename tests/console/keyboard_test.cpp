@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,14 +55,25 @@ TEST(Keyboard, LoneEscIsTheEscKeyOnceTheWaitRunsOut) {
   EXPECT_EQ(keyboard.Next(), C('x'));
 }
 
-// A terminal whose waits wake at once with nothing to read, as a signal can make them.
+// A terminal whose waits wake at once with nothing to read, as a signal can make them. Past
+// a second, far beyond any Esc wait, it ends the input instead, so that a keyboard which lets
+// the wake-ups stretch the wait fails here rather than spinning until the test times out.
 class RestlessTerminal : public FakeTerminal {
  public:
   bool WaitForInput(int timeoutMs) override {
     ++wakes;
+    if (std::chrono::steady_clock::now() - start_ > std::chrono::seconds(1)) {
+      gaveUp = true;
+      CloseInput();
+      return true;
+    }
     return timeoutMs >= 0 || FakeTerminal::WaitForInput(timeoutMs);
   }
   int wakes = 0;
+  bool gaveUp = false;
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 TEST(Keyboard, WakeUpsWithoutBytesDoNotStretchTheEscWait) {
@@ -71,6 +83,7 @@ TEST(Keyboard, WakeUpsWithoutBytesDoNotStretchTheEscWait) {
   ASSERT_TRUE(keyboard.Waiting());
   EXPECT_EQ(keyboard.Next(), C(27));
   EXPECT_GT(terminal.wakes, 0);
+  EXPECT_FALSE(terminal.gaveUp) << "the Esc wait went on for as long as the wake-ups came";
 }
 
 TEST(Keyboard, UnfinishedSequenceWhenInputStopsGivesNothing) {
