@@ -5,6 +5,7 @@
 
 #include "support/program_harness.h"
 #include "support/screen_fixture.h"
+#include "support/screen_text.h"
 
 namespace quorvale::testing {
 namespace {
@@ -15,10 +16,6 @@ const std::array<std::string, 12> kAnswers = {"Ann",          "Smith",      "12 
 
 void TypeAnswers(ProgramHarness& h, const std::array<std::string, 12>& answers) {
   for (const std::string& a : answers) h.Line(a);
-}
-
-std::string RowAt(const Screen& s, int row, int column, std::size_t length) {
-  return s.RowText(row).substr(static_cast<std::size_t>(column - 1), length);
 }
 
 TEST(ApplicantForm, DrawnFormWaitsOnTheFirstBar) {
@@ -36,11 +33,11 @@ TEST(ApplicantForm, AnswersAreShownBackAndStoredInOrder) {
   const Screen& s = h.screen();
   for (int i = 0; i < 12; ++i) {
     const std::string& a = kAnswers[static_cast<std::size_t>(i)];
-    EXPECT_EQ(RowAt(s, 7 + i, 34, a.size() + 1), a + " ") << "row " << 7 + i;
+    EXPECT_EQ(CellText(s, 7 + i, 34, a.size() + 1), a + " ") << "row " << 7 + i;
     EXPECT_EQ(s.cell(7 + i, 34).color, (CellColor{3, 0, false}));
     EXPECT_EQ(s.cell(7 + i, 64).ch, ' ');  // the bar is gone
   }
-  EXPECT_EQ(RowAt(s, 20, 7, 50), "Does the above information look correct? (Y/N/ESC)");
+  EXPECT_EQ(CellText(s, 20, 7, 50), "Does the above information look correct? (Y/N/ESC)");
   EXPECT_EQ(h.program().record().lastName, "Smith");
   EXPECT_EQ(h.program().record().bbsSoftware, "Wildcat");
   ExpectScreenMatchesFixture(s, "form_answered.txt");
@@ -58,9 +55,9 @@ TEST(ApplicantForm, NoAsksAgainFromEmptyBarsAndKeepsOldAnswersUntilReentered) {
     EXPECT_EQ(r.lastName, "Jones");
     EXPECT_EQ(r.street, "12 Elm Street");  // not asked again yet
     const Screen& s = h.screen();
-    EXPECT_EQ(RowAt(s, 9, 34, 31), std::string(31, '\xB0'));  // the third bar waits
-    EXPECT_EQ(RowAt(s, 10, 34, 31), std::string(31, ' '));    // earlier answers are gone
-    EXPECT_EQ(RowAt(s, 20, 7, 10), std::string(10, ' '));
+    EXPECT_EQ(CellText(s, 9, 34, 31), std::string(31, '\xB0'));  // the third bar waits
+    EXPECT_EQ(CellText(s, 10, 34, 31), std::string(31, ' '));    // earlier answers are gone
+    EXPECT_EQ(CellText(s, 20, 7, 10), std::string(10, ' '));
   }
 }
 
@@ -87,7 +84,7 @@ TEST(ApplicantForm, EmptyLastNameIsRefusedUntilAnyKey) {
   h.Type("y");
   h.Run();
   const Screen& s = h.screen();
-  EXPECT_EQ(RowAt(s, 20, 7, 50), "You MUST enter a LAST name!  [ENTER]              ");
+  EXPECT_EQ(CellText(s, 20, 7, 50), "You MUST enter a LAST name!  [ENTER]              ");
   EXPECT_EQ(s.cell(20, 7).color, (CellColor{14, 0, false}));
 
   ProgramHarness again;
@@ -95,8 +92,8 @@ TEST(ApplicantForm, EmptyLastNameIsRefusedUntilAnyKey) {
   TypeAnswers(again, answers);
   again.Type("yq");  // any key, not only Enter, redraws the form
   again.Run();
-  EXPECT_EQ(RowAt(again.screen(), 7, 34, 31), std::string(31, '\xB0'));
-  EXPECT_EQ(RowAt(again.screen(), 20, 7, 50), std::string(50, ' '));
+  EXPECT_EQ(CellText(again.screen(), 7, 34, 31), std::string(31, '\xB0'));
+  EXPECT_EQ(CellText(again.screen(), 20, 7, 50), std::string(50, ' '));
   EXPECT_TRUE(again.memory.files.empty());
 }
 
@@ -107,7 +104,7 @@ TEST(ApplicantForm, OtherKeysAtTheClosingQuestionBeep) {
   h.Keys({Keystroke::Char('x'), Down(), Keystroke::Ext(ext::kF1), Enter()});
   h.Run();
   EXPECT_EQ(h.screen().bellCount(), 4);
-  EXPECT_EQ(RowAt(h.screen(), 20, 7, 50), "Does the above information look correct? (Y/N/ESC)");
+  EXPECT_EQ(CellText(h.screen(), 20, 7, 50), "Does the above information look correct? (Y/N/ESC)");
 }
 
 TEST(ApplicantForm, LastNameOfBlanksIsAccepted) {
@@ -130,9 +127,9 @@ TEST(ApplicantForm, LongAnswerStartsOnTheNextRow) {
   h.Run();
   const Screen& s = h.screen();
   // From column 1 of the row below, over its label; the next bar then covers part of it.
-  EXPECT_EQ(RowAt(s, 8, 1, 33), std::string(33, 'w'));
+  EXPECT_EQ(CellText(s, 8, 1, 33), std::string(33, 'w'));
   EXPECT_EQ(s.cell(8, 1).color, (CellColor{3, 0, false}));
-  EXPECT_EQ(RowAt(s, 7, 34, 31), std::string(31, ' '));
+  EXPECT_EQ(CellText(s, 7, 34, 31), std::string(31, ' '));
 }
 
 }  // namespace

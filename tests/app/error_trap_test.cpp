@@ -20,6 +20,7 @@
 #include "support/fake_printer.h"
 #include "support/fake_terminal.h"
 #include "support/program_harness.h"
+#include "support/failure_code.h"
 #include "support/screen_fixture.h"
 #include "support/temp_dir.h"
 
@@ -344,12 +345,7 @@ TEST(ErrorTrapUntrapped, AFailureTheTrapCannotTakeGetsTheReportAndStatusOne) {
     ErrorTrap trap(console);
     if (c.armed) trap.Arm();
     bool wentOn = false;
-    int status = -1;
-    try {
-      trap.Run({[&] { Raise(c.code); }, [&] { wentOn = true; }});
-    } catch (const RunEnded& end) {
-      status = end.exitStatus;
-    }
+    const int status = ExitStatusOf([&] { trap.Run({[&] { Raise(c.code); }, [&] { wentOn = true; }}); });
     const Screen& s = console.screen();
     EXPECT_EQ(status, 1) << c.what;
     EXPECT_FALSE(wentOn) << c.what;

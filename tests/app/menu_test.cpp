@@ -2,6 +2,7 @@
 
 #include "support/program_harness.h"
 #include "support/screen_fixture.h"
+#include "support/screen_text.h"
 
 namespace quorvale::testing {
 namespace {
@@ -14,13 +15,6 @@ struct After {
   }
   ProgramHarness h;
 };
-
-bool SameCells(const Screen& a, const Screen& b) {
-  for (int r = 1; r <= kRows; ++r)
-    for (int c = 1; c <= kCols; ++c)
-      if (!(a.cell(r, c) == b.cell(r, c))) return false;
-  return true;
-}
 
 TEST(Menu, StartScreenCellByCell) {
   After start({});

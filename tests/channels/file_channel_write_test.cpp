@@ -13,6 +13,7 @@
 #include "channels/file_channel.h"
 #include "channels/posix_file_system.h"
 #include "channels/scripted_file_system.h"
+#include "support/failure_code.h"
 #include "support/temp_dir.h"
 
 namespace quorvale {
@@ -23,15 +24,7 @@ using testing::ScopedWorkDir;
 using testing::ScriptedFileSystem;
 using Log = std::vector<std::string>;
 
-template <typename F>
-ErrorCode CodeOf(F&& f) {
-  try {
-    f();
-    return 0;
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-}
+using testing::CodeOf;
 
 std::string Pattern(std::size_t n) {
   std::string s;

@@ -10,9 +10,14 @@
 #include "console/keystroke.h"
 #include "console/run_end.h"
 #include "support/fake_terminal.h"
+#include "support/failure_code.h"
+#include "support/screen_text.h"
 
 namespace quorvale {
 namespace {
+
+using testing::CellText;
+using testing::ExitStatusOf;
 
 constexpr CellColor kShade{1, 3, false};
 constexpr CellColor kEntry{14, 1, false};
@@ -37,21 +42,6 @@ class ConsoleFixture {
     console.Locate(row, column);
   }
 
-  // Runs f, which must end the run; returns the exit status.
-  template <typename F>
-  int ExpectRunEnds(F f) {
-    try {
-      f();
-    } catch (const RunEnded& end) {
-      return end.exitStatus;
-    }
-    ADD_FAILURE() << "the run did not end";
-    return -1;
-  }
-
-  std::string Text(int row, int column, int length) {
-    return screen().RowText(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
-  }
   Screen& screen() { return console.screen(); }
 
   testing::FakeTerminal terminal;
@@ -75,14 +65,14 @@ TEST(ConsoleBreak, CtrlCWritesBreakBehindTheTextThenHitAnyKeyOnTheNextRow) {
   f.console.SetEndRunHook([&](Console::EndRunState&) { rowSixWhenHookRan = f.screen().RowText(6); });
 
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(f.ExpectRunEnds([&] { f.console.EditField(); }), 0);
+  EXPECT_EQ(ExitStatusOf([&] { f.console.EditField(); }), 0);
   // The pause before the key wait must not hold up a run whose input cannot bring a key.
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
 
-  EXPECT_EQ(f.Text(5, 10, 11), "abc*Break*\xb0");
+  EXPECT_EQ(CellText(f.screen(), 5, 10, 11), "abc*Break*\xb0");
   for (int c = 10; c <= 12; ++c) EXPECT_EQ(f.screen().cell(5, c).color, kEntry) << c;
   for (int c = 13; c <= 19; ++c) EXPECT_EQ(f.screen().cell(5, c).color, kShade) << c;  // colours kept
-  EXPECT_EQ(f.Text(6, 1, 32), "Hit any key to return to system ");
+  EXPECT_EQ(CellText(f.screen(), 6, 1, 32), "Hit any key to return to system ");
   EXPECT_EQ(rowSixWhenHookRan, std::string(80, ' '));  // the hook runs first
   EXPECT_EQ(f.console.keyboard().size(), 0u);
   EXPECT_EQ(f.screen().cursorShape(), CursorShape::Hidden);
@@ -96,11 +86,11 @@ TEST(ConsoleBreak, CtrlBreakInsideTheTextWritesOverIt) {
   f.Press(kLeft);
   f.Press(kLeft);
   f.Press(Keystroke::BreakKey());
-  EXPECT_EQ(f.ExpectRunEnds([&] { f.console.EditField(); }), 0);
-  EXPECT_EQ(f.Text(5, 10, 9), "a*Break*\xb0");
+  EXPECT_EQ(ExitStatusOf([&] { f.console.EditField(); }), 0);
+  EXPECT_EQ(CellText(f.screen(), 5, 10, 9), "a*Break*\xb0");
   EXPECT_EQ(f.screen().cell(5, 11).color, kEntry);  // where the b stood
   EXPECT_EQ(f.screen().cell(5, 13).color, kShade);
-  EXPECT_EQ(f.Text(6, 1, 3), "Hit");
+  EXPECT_EQ(CellText(f.screen(), 6, 1, 3), "Hit");
 }
 
 TEST(ConsoleBreak, WithoutTheConsoleOnBothSidesNoKeyIsAskedFor) {
@@ -114,8 +104,8 @@ TEST(ConsoleBreak, WithoutTheConsoleOnBothSidesNoKeyIsAskedFor) {
     } else {
       f.terminal.Type("ab\x03");
     }
-    EXPECT_EQ(f.ExpectRunEnds([&] { f.console.EditField(); }), 0);
-    EXPECT_EQ(f.Text(5, 1, 10), "ab*Break* ");
+    EXPECT_EQ(ExitStatusOf([&] { f.console.EditField(); }), 0);
+    EXPECT_EQ(CellText(f.screen(), 5, 1, 10), "ab*Break* ");
     EXPECT_EQ(f.screen().RowText(6), std::string(80, ' ')) << "keyboard " << keyboard;
     EXPECT_EQ(f.console.keyboard().size(), 0u);
   }
@@ -126,7 +116,7 @@ TEST(ConsoleBreak, TheFunctionKeyLineGoesAtTheEnd) {
   f.console.Locate(5, 1);
   f.Press(kCtrlT);
   f.Press(kCtrlC);
-  f.ExpectRunEnds([&] { f.console.EditField(); });
+  ExitStatusOf([&] { f.console.EditField(); });
   EXPECT_FALSE(f.screen().functionKeyLine());
   EXPECT_EQ(f.screen().RowText(25), std::string(80, ' '));
 }
@@ -139,7 +129,7 @@ TEST(ConsoleEndRun, AnOrdinaryEndWritesNothingAndKeepsTheExitStatus) {
   f.console.PutText("farewell");
   bool hookRan = false;
   f.console.SetEndRunHook([&](Console::EndRunState& end) { hookRan = !end.onError; });
-  EXPECT_EQ(f.ExpectRunEnds([&] { f.console.EndRun(false, 3); }), 3);
+  EXPECT_EQ(ExitStatusOf([&] { f.console.EndRun(false, 3); }), 3);
   EXPECT_TRUE(hookRan);
   EXPECT_EQ(f.screen().RowText(11), std::string(80, ' '));
   EXPECT_EQ(f.screen().cursorRow(), 10);
@@ -156,12 +146,12 @@ TEST(ConsoleEndRun, TheErrorLinesGoOutsideTheTextWindow) {
   f.Type("qq");  // keys already typed do not answer the question
   // A hook that finds a failure turns the end into one on an error.
   f.console.SetEndRunHook([](Console::EndRunState& end) { end.onError = true; });
-  f.ExpectRunEnds([&] { f.console.EndRun(false); });
+  ExitStatusOf([&] { f.console.EndRun(false); });
   // The line end on row 24 went to row 25; the one on row 25 scrolled all 25 rows.
-  EXPECT_EQ(f.Text(23, 1, 4), "last");
-  EXPECT_EQ(f.Text(24, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(CellText(f.screen(), 23, 1, 4), "last");
+  EXPECT_EQ(CellText(f.screen(), 24, 1, 31), "Hit any key to return to system");
   EXPECT_EQ(f.screen().RowText(25), std::string(80, ' '));
-  EXPECT_NE(f.Text(1, 1, 3), "top");
+  EXPECT_NE(CellText(f.screen(), 1, 1, 3), "top");
   EXPECT_EQ(f.screen().cursorRow(), 25);
   EXPECT_EQ(f.screen().cursorColumn(), 1);
   EXPECT_EQ(f.console.keyboard().size(), 0u);
@@ -183,7 +173,7 @@ TEST(ConsolePromptLine, AnEmptyReplyEndsTheLineWithNoQuestionMark) {
   f.Type("ok");
   f.Press(kEnter);
   EXPECT_EQ(f.console.PromptLine(prompt), "ok");
-  EXPECT_EQ(f.Text(11, 1, prompt.size() + 3), prompt + "ok ");
+  EXPECT_EQ(CellText(f.screen(), 11, 1, prompt.size() + 3), prompt + "ok ");
 }
 
 TEST(ConsolePromptLine, ARefusedLineSkipsARowSaysRedoFromStartAndAsksAgain) {
@@ -195,11 +185,11 @@ TEST(ConsolePromptLine, ARefusedLineSkipsARowSaysRedoFromStartAndAsksAgain) {
   f.Type("\"a,b\"");
   f.Press(kEnter);
   EXPECT_EQ(f.console.PromptLine("Name"), "\"a,b\"");
-  EXPECT_EQ(f.Text(10, 1, 8), "Namea,b ");
+  EXPECT_EQ(CellText(f.screen(), 10, 1, 8), "Namea,b ");
   EXPECT_EQ(f.screen().RowText(11), std::string(80, ' '));
-  EXPECT_EQ(f.Text(12, 1, 16), "Redo from start ");
+  EXPECT_EQ(CellText(f.screen(), 12, 1, 16), "Redo from start ");
   EXPECT_EQ(f.screen().cell(12, 1).color, (CellColor{11, 0, false}));
-  EXPECT_EQ(f.Text(13, 1, 10), "Name\"a,b\" ");
+  EXPECT_EQ(CellText(f.screen(), 13, 1, 10), "Name\"a,b\" ");
   EXPECT_EQ(f.screen().cursorRow(), 14);
   EXPECT_EQ(f.screen().cursorColumn(), 1);
 }
@@ -210,8 +200,8 @@ TEST(ConsolePromptLine, APromptWrapsWhereItStandsAndTheReplyFollowsIt) {
   f.Type("ok");
   f.Press(kEnter);
   f.console.PromptLine("0123456789ABCDEFGHIJ");
-  EXPECT_EQ(f.Text(10, 70, 11), "0123456789A");
-  EXPECT_EQ(f.Text(11, 1, 12), "BCDEFGHIJok ");
+  EXPECT_EQ(CellText(f.screen(), 10, 70, 11), "0123456789A");
+  EXPECT_EQ(CellText(f.screen(), 11, 1, 12), "BCDEFGHIJok ");
   EXPECT_EQ(f.screen().cursorRow(), 12);
 
   // A prompt that ends in column 80 has its reply on the next row.
@@ -219,8 +209,8 @@ TEST(ConsolePromptLine, APromptWrapsWhereItStandsAndTheReplyFollowsIt) {
   f.Type("ok");
   f.Press(kEnter);
   f.console.PromptLine("0123456789ABCDEFGHIJ");
-  EXPECT_EQ(f.Text(15, 61, 20), "0123456789ABCDEFGHIJ");
-  EXPECT_EQ(f.Text(16, 1, 3), "ok ");
+  EXPECT_EQ(CellText(f.screen(), 15, 61, 20), "0123456789ABCDEFGHIJ");
+  EXPECT_EQ(CellText(f.screen(), 16, 1, 3), "ok ");
   EXPECT_EQ(f.screen().cursorRow(), 17);
 }
 
@@ -311,7 +301,7 @@ TEST(ConsolePipedInput, TheEndOfInputFailsWith62AndOnlyFullGroupsWereShown) {
     EXPECT_EQ(failure.code(), code::kInputPastEnd);
   }
   // Without a keyboard a group is placed only when it is full or before another key.
-  EXPECT_EQ(f.Text(5, 1, 17), std::string(16, 'x') + " ");
+  EXPECT_EQ(CellText(f.screen(), 5, 1, 17), std::string(16, 'x') + " ");
 }
 
 // On the console the word moves and Ctrl-End come as the plain keys' bytes, with Ctrl held.
@@ -336,7 +326,7 @@ TEST(ConsoleEditField, TheEndOfTheKeyboardEndsTheRunQuietly) {
   ConsoleFixture f;
   f.console.Locate(5, 1);
   f.Type("ab");
-  EXPECT_EQ(f.ExpectRunEnds([&] { f.console.EditField(); }), 0);
+  EXPECT_EQ(ExitStatusOf([&] { f.console.EditField(); }), 0);
   EXPECT_EQ(f.screen().RowText(6), std::string(80, ' '));  // not an end on an error
 }
 

@@ -6,15 +6,12 @@
 #include <string>
 
 #include "base/error_code.h"
+#include "support/screen_text.h"
 
 namespace quorvale {
 namespace {
 
-std::string Text(const Screen& s, int row, int column, int length) {
-  std::string out;
-  for (int c = column; c < column + length; ++c) out.push_back(static_cast<char>(s.cell(row, c).ch));
-  return out;
-}
+using testing::CellText;
 
 void FillRow(Screen& s, int row, char ch) {
   s.Locate(row, 1);
@@ -68,16 +65,16 @@ TEST(ScreenScroll, OnlyTheTextWindowScrollsAndRowTwentyFiveStays) {
   s.SetColor(14, 1);
   s.PutLine("last");  // on row 24: scrolls rows 1..24 by one
   EXPECT_EQ(s.scrollCount(), 1u);
-  EXPECT_EQ(Text(s, 1, 1, 3), "bbb");
-  EXPECT_EQ(Text(s, 23, 1, 4), "last");
-  EXPECT_EQ(Text(s, 25, 1, 3), "zzz");
+  EXPECT_EQ(CellText(s, 1, 1, 3), "bbb");
+  EXPECT_EQ(CellText(s, 23, 1, 4), "last");
+  EXPECT_EQ(CellText(s, 25, 1, 3), "zzz");
   EXPECT_EQ(s.cell(24, 40).ch, ' ');
   EXPECT_EQ(s.cell(24, 40).color, (CellColor{14, 1, false}));  // the new row is blanked in the current colour
   EXPECT_EQ(s.cursorRow(), 24);
 
   s.Locate(25, 1);
   s.PutLine("q");  // written on row 25, then the text window scrolls
-  EXPECT_EQ(Text(s, 25, 1, 2), "qz");
+  EXPECT_EQ(CellText(s, 25, 1, 2), "qz");
   EXPECT_EQ(s.scrollCount(), 2u);
 }
 

@@ -1,9 +1,13 @@
-// The error code an operation fails with, or 0 when it succeeds: for tests that want the code
-// rather than the exception.
+// How an operation ended, for tests that want a number rather than the exception: the error
+// code it fails with (0 when it succeeds), and the exit status of the end of a run it must
+// bring about.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <utility>
 
 #include "base/error_code.h"
+#include "console/run_end.h"
 
 namespace quorvale::testing {
 
@@ -15,6 +19,18 @@ ErrorCode CodeOf(Operation&& operation) {
   } catch (const Failure& f) {
     return f.code();
   }
+}
+
+// The exit status; a test failure and -1 when the operation returns instead.
+template <typename Operation>
+int ExitStatusOf(Operation&& operation) {
+  try {
+    std::forward<Operation>(operation)();
+  } catch (const RunEnded& end) {
+    return end.exitStatus;
+  }
+  ADD_FAILURE() << "the run did not end";
+  return -1;
 }
 
 }  // namespace quorvale::testing

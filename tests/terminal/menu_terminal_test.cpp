@@ -4,12 +4,11 @@
 
 #include "support/screen_fixture.h"
 #include "support/temp_dir.h"
+#include "terminal/terminal_test_support.h"
 #include "terminal/tmux_session.h"
 
 namespace quorvale::testing {
 namespace {
-
-std::string TerminalScreen(const TmuxSession& tmux) { return CellsToFixtureText(ParseCapture(tmux.Capture(true))); }
 
 TEST(TerminalMenus, StartScreenAsShownEqualsTheModelAndTheTerminalComesBackUnchanged) {
   REQUIRE_TMUX();
@@ -17,7 +16,7 @@ TEST(TerminalMenus, StartScreenAsShownEqualsTheModelAndTheTerminalComesBackUncha
   TmuxSession tmux(ProgramCommand(dir.path()), dir.path());
   ASSERT_TRUE(tmux.WaitForText("Application Creator"));
   tmux.WaitForQuiet();
-  ExpectFixtureText(TerminalScreen(tmux), "start_screen.txt");
+  ExpectFixtureText(ShownScreen(tmux), "start_screen.txt");
   EXPECT_EQ(tmux.Format("#{cursor_flag}"), "0") << "the cursor is hidden while the menus wait";
 
   tmux.Keys({"Right", "Right", "Enter"});
@@ -36,7 +35,7 @@ TEST(TerminalMenus, RightDownDownLeftRepaintsTheFirstPullDownOnBegin) {
   ASSERT_TRUE(tmux.WaitForText("Application Creator"));
   tmux.Keys({"Right", "Down", "Down", "Left"});
   tmux.WaitForQuiet();
-  ExpectFixtureText(TerminalScreen(tmux), "start_screen.txt");
+  ExpectFixtureText(ShownScreen(tmux), "start_screen.txt");
   EXPECT_EQ(tmux.Format("#{cursor_flag}"), "0");
 }
 

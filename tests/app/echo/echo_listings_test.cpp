@@ -15,8 +15,8 @@
 #include "channels/posix_file_system.h"
 #include "console/console.h"
 #include "console/keystroke.h"
-#include "console/run_end.h"
 #include "support/fake_printer.h"
+#include "support/failure_code.h"
 #include "support/temp_dir.h"
 
 namespace quorvale {
@@ -24,6 +24,7 @@ namespace {
 
 using testing::CellText;
 using testing::DrawEchosPullDownOpen;
+using testing::ExitStatusOf;
 using testing::ExpectBytesMatchFixture;
 using testing::FakePrinter;
 using testing::ReadFileBytes;
@@ -45,18 +46,6 @@ std::string WithLineEnds(const std::vector<std::string>& lines, std::size_t from
 class EchoListingTest : public ::testing::Test {
  protected:
   EchoListingTest() : console(terminal), trap(console), file(fileSystem), listing(printer) { trap.Arm(); }
-
-  // The end of the run an unexpected code causes; its exit status.
-  template <typename Action>
-  int ExitStatusOf(Action action) {
-    try {
-      action();
-    } catch (const RunEnded& end) {
-      return end.exitStatus;
-    }
-    ADD_FAILURE() << "the run did not end";
-    return -1;
-  }
 
   WatchedTerminal terminal;
   Console console;

@@ -15,6 +15,7 @@
 #include "support/memory_file_system.h"
 #include "support/program_harness.h"
 #include "support/screen_fixture.h"
+#include "support/screen_text.h"
 #include "support/temp_dir.h"
 
 namespace quorvale::testing {
@@ -22,13 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-bool SameCells(const Screen& a, const Screen& b) {
-  for (int r = 1; r <= kRows; ++r)
-    for (int c = 1; c <= kCols; ++c)
-      if (!(a.cell(r, c) == b.cell(r, c))) return false;
-  return true;
-}
 
 TEST(EchoProgram, ThePrintedListingReachesAFileStandingInForThePrinterByteForByte) {
   ScopedWorkDir dir;

@@ -15,6 +15,7 @@
 #include "support/fake_terminal.h"
 #include "support/program_harness.h"
 #include "support/screen_fixture.h"
+#include "support/screen_text.h"
 
 namespace quorvale::testing {
 
@@ -50,12 +51,6 @@ inline bool LooksLikeTheStartScreen(const Screen& actual) {
     }
   }
   return true;
-}
-
-inline std::string CellText(const Screen& screen, int row, int column, int length) {
-  std::string out;
-  for (int c = column; c < column + length; ++c) out.push_back(static_cast<char>(screen.cell(row, c).ch));
-  return out;
 }
 
 // Compares bytes with tests/fixtures/<name>, which is written when missing (check it by eye,
