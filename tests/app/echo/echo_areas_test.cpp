@@ -85,35 +85,24 @@ TEST(EchoAreaTable, TextsArePrintableAndExactlyOneListingTextEndsWithABlank) {
   EXPECT_EQ(trailingBlanks, 1);
 }
 
-TEST(EchoListingLines, LaysOutTagLinesAndContinuationsWithTheTextAtCharacter26) {
+// The layouts themselves are checked byte for byte by the listing and viewer fixtures; these
+// are the sizes the table must keep for them to fit.
+TEST(EchoListingLines, ThirtyNineLinesOf34To68CharactersKeepingTheOneTrailingBlank) {
   const std::vector<std::string> lines = EchoListingLines();
   ASSERT_EQ(lines.size(), 39u);
-  std::size_t shortest = 999, longest = 0, line = 0;
-  for (const EchoArea& area : EchoAreaTable()) {
-    for (std::size_t k = 0; k < area.listingTextCount(); ++k, ++line) {
-      const std::string& text = lines[line];
-      const std::string head = k == 0 ? " " + std::string(area.tag) + std::string(24 - area.tag.size(), ' ')
-                                      : std::string(25, ' ');
-      EXPECT_EQ(text, head + std::string(area.listingText[k])) << "line " << line + 1;
-      shortest = std::min(shortest, text.size());
-      longest = std::max(longest, text.size());
-    }
-  }
-  EXPECT_EQ(shortest, 34u);
-  EXPECT_EQ(longest, 68u);
-
-  // The blank at the end of the one text that has it is kept.
+  const auto [shortest, longest] = std::minmax_element(
+      lines.begin(), lines.end(), [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  EXPECT_EQ(shortest->size(), 34u);
+  EXPECT_EQ(longest->size(), 68u);
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.ends_with(' '); }), 1);
 }
 
-TEST(EchoScreenLine, PutsTheScreenTextAtCharacter27AndFitsTheViewerBox) {
+TEST(EchoScreenLine, LinesOf36To67CharactersFitTheViewerBox) {
   std::size_t shortest = 999, longest = 0;
   for (const EchoArea& area : EchoAreaTable()) {
-    const std::string line = EchoScreenLine(area);
-    EXPECT_EQ(line.substr(0, 26), " " + std::string(area.tag) + std::string(25 - area.tag.size(), ' '));
-    EXPECT_EQ(line.substr(26), area.screenText);
-    shortest = std::min(shortest, line.size());
-    longest = std::max(longest, line.size());
+    const std::size_t length = EchoScreenLine(area).size();
+    shortest = std::min(shortest, length);
+    longest = std::max(longest, length);
   }
   EXPECT_EQ(shortest, 36u);
   EXPECT_EQ(longest, 67u);
