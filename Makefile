@@ -39,14 +39,14 @@ test: build
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer. Any report fails the
 # run: a sanitizer aborts its process, and a report from a program a test started is caught in
-# the log. The real-terminal tests, the package tests and the start-up instruction count are
-# left to the normal run.
+# the log. What needs more than the tests' own process is left to the normal run, by label: the
+# real-terminal tests, the package tests and the start-up instruction budget.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 sanitize:
 	cmake -S . -B $(ASAN) -DQUORVALE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '^Terminal|Tmux|^Package\.|^Startup\.'
+	cd $(ASAN) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE 'real-terminal|package|startup-budget'
 	@! grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' $(ASAN)/Testing/Temporary/LastTest.log
 	@STRICT=$(STRICT) tests/report_skips.sh $(ASAN)/Testing/Temporary/LastTest.log
 
