@@ -24,11 +24,14 @@ bool IsInner(std::uint8_t b) { return b >= 0x20 && b <= 0x3F; }
 
 // ---- What a key means: the named keys and typed characters, with modifiers ----
 
+// A table laid out by hand.
+// clang-format off
 enum class Key : std::uint8_t {
   Up, Down, Right, Left, Home, End, PgUp, PgDn, Ins, Del,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Other,  // a key the program has no code for (keypad centre, Pause)
 };
+// clang-format on
 
 Key FunctionKey(int index) { return static_cast<Key>(static_cast<int>(Key::F1) + index); }
 

@@ -137,6 +137,8 @@ void Check(const EditCase& c, bool oneByOne) {
 
 const std::string k255(255, 'x');
 
+// A table laid out by hand.
+// clang-format off
 const EditCase kCases[] = {
     // Typing and Enter.
     {.name = "typed text comes back and no line end follows", .keys = T("abc") + kEnter, .text = "abc", .row = 5,
@@ -288,6 +290,7 @@ const EditCase kCases[] = {
     {.name = "text typed at the pending column goes on the next row", .keys = T("ab") + kEnter, .text = "ab", .row = 6,
      .column = 3, .shown = {{6, 1, "ab."}}, .startColumn = kPendingColumn},
 };
+// clang-format on
 
 TEST(LineEditorKeys, EachCaseGivesItsTextCursorAndScreen) {
   for (const EditCase& c : kCases) {
