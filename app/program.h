@@ -19,6 +19,7 @@ class Program {
   Program(Terminal& terminal, FileSystem& fileSystem, PrinterDevice& printer);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
+  ~Program() = default;
 
   // Runs until the run ends; returns the exit status.
   int Run();

@@ -35,8 +35,10 @@ class StepList {
     Put(top, left, std::string(1, glyph::kTopLeft));
     Put(top, left + 1, line);
     Put(top, left + 1 + inner, std::string(1, glyph::kTopRight));
-    const std::string side(1, glyph::kVertical);
-    for (int row = top + 1; row < bottom; ++row) Put(row, left, side + std::string(static_cast<std::size_t>(inner), ' ') + side);
+    std::string middle(1, glyph::kVertical);
+    middle.append(static_cast<std::size_t>(inner), ' ');
+    middle += glyph::kVertical;
+    for (int row = top + 1; row < bottom; ++row) Put(row, left, middle);
     Put(bottom, left, glyph::kBottomLeft + line + glyph::kBottomRight);
   }
   // Any key goes on; which one is not looked at.

@@ -52,7 +52,7 @@ class SignalBlock {
   SignalBlock& operator=(const SignalBlock&) = delete;
 
  private:
-  sigset_t old_;
+  sigset_t old_{};
 };
 
 }  // namespace quorvale

@@ -70,7 +70,7 @@ TEST(Menu, LeftFromAnEchosItemRepaintsBackdropAndTitle) {
 TEST(Menu, UnusedKeysBeepAndChangeNothing) {
   struct Case {
     std::initializer_list<Keystroke> reach;
-    MenuState state;
+    MenuState state = MenuState::BeginItem;
     std::initializer_list<Keystroke> beeping;
   };
   const Keystroke letter = Keystroke::Char('x'), digit = Keystroke::Char('5'), tab = Keystroke::Char(9),

@@ -32,7 +32,9 @@ ErrorCode PrintCode(ListingChannel& channel, const std::string& text) {
 // Writing to a pipe without a reader raises SIGPIPE; the program ignores it, and so do these tests.
 class IgnoringSigpipe {
  public:
-  IgnoringSigpipe() { old_ = signal(SIGPIPE, SIG_IGN); }
+  IgnoringSigpipe() : old_(signal(SIGPIPE, SIG_IGN)) {}
+  IgnoringSigpipe(const IgnoringSigpipe&) = delete;
+  IgnoringSigpipe& operator=(const IgnoringSigpipe&) = delete;
   ~IgnoringSigpipe() { signal(SIGPIPE, old_); }
 
  private:

@@ -89,8 +89,9 @@ void AddEveryByteAnswer(SoakRandom& r, std::vector<Keystroke>& out) {
 
 void AddLineEntryKey(SoakRandom& r, std::vector<Keystroke>& out) {
   const auto roll = r.Below(10000);
+  // The rest of the range after the rare keys is letters again, on purpose.
   if (roll < 600) out.push_back(Keystroke::Char(13));
-  else if (roll < 4100) out.push_back(Keystroke::Char(Letter(r)));
+  else if (roll < 4100) out.push_back(Keystroke::Char(Letter(r)));  // NOLINT(bugprone-branch-clone)
   else if (roll < 4900) out.push_back(Keystroke::Char(Digit(r)));
   else if (roll < 5500) out.push_back(Keystroke::Char(' '));
   else if (roll < 6500) out.push_back(Keystroke::Ext(r.Pick(kEditingCodes)));

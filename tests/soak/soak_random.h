@@ -24,7 +24,10 @@ class SoakRandom {
 
   // 0 .. n-1 (n > 0).
   std::uint64_t Below(std::uint64_t n) { return engine_() % n; }
-  int Between(int low, int high) { return low + static_cast<int>(Below(static_cast<std::uint64_t>(high - low + 1))); }
+  int Between(int low, int high) {
+    const std::int64_t span = std::int64_t{high} - low + 1;
+    return low + static_cast<int>(Below(static_cast<std::uint64_t>(span)));
+  }
   // True with the chance per10000 / 10000.
   bool Chance(int per10000) { return Below(10000) < static_cast<std::uint64_t>(per10000); }
   template <typename T>

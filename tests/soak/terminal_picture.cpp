@@ -106,7 +106,7 @@ void TerminalPicture::Put(char32_t ch) {
     if (row_ == rows_) Odd("text past the last cell, which scrolls the terminal");
     else ++row_;
   }
-  Glyph& cell = cells_[static_cast<std::size_t>((row_ - 1) * columns_ + (column_ - 1))];
+  Glyph& cell = cells_[CellIndex(row_, column_)];
   cell = pen_;
   cell.ch = ch;
   if (column_ == columns_) pendingWrap_ = true;
@@ -185,7 +185,7 @@ std::vector<std::string> TerminalPicture::Differences(const Screen& screen, bool
   int differing = 0;
   for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= columns; ++c) {
-      const Glyph& shown = cells_[static_cast<std::size_t>((r - 1) * columns_ + (c - 1))];
+      const Glyph& shown = cells_[CellIndex(r, c)];
       const Cell& model = screen.cell(r, c);
       const char32_t ch = Cp437ToUnicode(model.ch);
       const int fg = ForegroundCode(model.color), bg = BackgroundCode(model.color);

@@ -41,7 +41,7 @@ class MemoryFileSystem : public FileSystem {
  private:
   struct Handle {
     std::string path;
-    std::size_t position;
+    std::size_t position = 0;
   };
   std::map<int, Handle> handles_;
   int lastHandle_ = 2;

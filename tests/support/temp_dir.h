@@ -16,6 +16,8 @@ class ScopedWorkDir {
     path_ = mkdtemp(pattern.data());
     std::filesystem::current_path(path_);
   }
+  ScopedWorkDir(const ScopedWorkDir&) = delete;
+  ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
   ~ScopedWorkDir() {
     std::error_code ec;
     std::filesystem::current_path(old_, ec);

@@ -213,7 +213,10 @@ TEST_P(TerminalFaultStop, TheShellGetsTheTerminalBackAndTheProgramRepaintsWholeO
   ASSERT_GT(pid, 0);
   // Whatever happens below, the program is not left stopped behind the test.
   struct Continue {
+    explicit Continue(pid_t p) : pid(p) {}
     pid_t pid;
+    Continue(const Continue&) = delete;
+    Continue& operator=(const Continue&) = delete;
     ~Continue() { ::kill(pid, SIGCONT); }
   } const continueAtEnd{pid};
 

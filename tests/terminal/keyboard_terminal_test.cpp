@@ -31,7 +31,10 @@ TEST(TerminalKeyboard, KeysTypedWhileTheProgramCannotAnswerArriveInOrder) {
   const pid_t pid = p.tmux.ChildNamed("quorvale");
   ASSERT_GT(pid, 0);
   struct ContinueAtEnd {  // a stopped program would outlive the pane
+    explicit ContinueAtEnd(pid_t p) : pid(p) {}
     pid_t pid;
+    ContinueAtEnd(const ContinueAtEnd&) = delete;
+    ContinueAtEnd& operator=(const ContinueAtEnd&) = delete;
     ~ContinueAtEnd() { kill(pid, SIGCONT); }
   } const continueAtEnd{pid};
   ASSERT_EQ(kill(pid, SIGSTOP), 0);

@@ -29,8 +29,10 @@ CommandOutput RunArgv(const std::vector<std::string>& argv, bool collect) {
   else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::vector<std::string> words = argv;  // posix_spawnp takes them as modifiable strings
   std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.reserve(words.size() + 1);
+  for (std::string& a : words) args.push_back(a.data());
   args.push_back(nullptr);
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
