@@ -71,7 +71,7 @@ void AppendCp437AsUtf8(std::uint8_t byte, std::string& out) { AppendUtf8(kGlyphs
 int UnicodeToCp437(char32_t ch) {
   if (ch >= 0x20 && ch <= 0x7E) return static_cast<int>(ch);
   for (int b = 0x80; b <= 0xFF; ++b)
-    if (kGlyphs[b] == ch) return b;
+    if (kGlyphs[static_cast<std::size_t>(b)] == ch) return b;
   // Look-alikes that keep the letter the operator meant.
   switch (ch) {
     case 0x03B2: return 0xE1;  // beta as sharp s

@@ -32,7 +32,7 @@ void MeasureReply(benchmark::State& state, const std::vector<std::string>& scrip
       state.SkipWithError("the program ended before that key");
       break;
     }
-    last = index == kStartup ? run.startup : run.replies[index];
+    last = index == kStartup ? run.startup : run.replies[static_cast<std::size_t>(index)];
     if (mustChange && last.cellsChanged == 0) {
       state.SkipWithError("nothing changed on the screen: that part of the program is not there yet");
       break;

@@ -46,7 +46,7 @@ void KeyDecoderThroughput(benchmark::State& state) {
     benchmark::DoNotOptimize(keys.data());
     keysPerRun = keys.size();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
   state.counters["keys"] = static_cast<double>(keysPerRun);
   state.counters["keys_per_second"] =
       benchmark::Counter(static_cast<double>(keysPerRun), benchmark::Counter::kIsIterationInvariantRate);

@@ -15,7 +15,9 @@ struct Reply {
   std::size_t timedWaits = 0;  // short timed waits (a program spinning while idle)
   double seconds = 0;
 
-  double bytesPerCell() const { return cellsChanged ? static_cast<double>(bytes) / cellsChanged : 0; }
+  double bytesPerCell() const {
+    return cellsChanged ? static_cast<double>(bytes) / static_cast<double>(cellsChanged) : 0;
+  }
 };
 
 struct ScriptRun {

@@ -108,7 +108,7 @@ void Renderer::PaintCells(const Screen& screen, bool everyCell) {
   for (int row = 1; row <= rows_; ++row) {
     for (int column = 1; column <= columns_; ++column) {
       const Cell& cell = screen.cell(row, column);
-      Cell& shown = shown_[(row - 1) * kCols + (column - 1)];
+      Cell& shown = shown_[CellIndex(row, column)];
       if (!everyCell && shown == cell) continue;
       PlaceCursor(row, column);
       SetCellColor(cell.color);

@@ -171,7 +171,8 @@ void Screen::DrawFunctionKeyLine() {
   for (int slot = 1; slot <= 10; ++slot) {
     std::string label = std::to_string(slot);
     label.resize(8, ' ');
-    for (int i = 0; i < 8; ++i) cells_[Index(kRows, (slot - 1) * 8 + 1 + i)] = Cell{static_cast<std::uint8_t>(label[i]), color};
+    for (int i = 0; i < 8; ++i)
+      cells_[Index(kRows, (slot - 1) * 8 + 1 + i)] = Cell{static_cast<std::uint8_t>(label[static_cast<std::size_t>(i)]), color};
   }
 }
 

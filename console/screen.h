@@ -2,6 +2,7 @@
 // Operations change only this model; the renderer shows it on the terminal.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,11 @@ inline constexpr int kRows = 25;
 inline constexpr int kCols = 80;
 inline constexpr int kTextWindowBottom = 24;  // rows 1..24 scroll; row 25 never moves
 inline constexpr int kPendingColumn = 81;
+
+// Where the cell of a row and column (both from 1) lies among the 80 x 25 cells kept row by row.
+constexpr std::size_t CellIndex(int row, int column) {
+  return static_cast<std::size_t>(row - 1) * std::size_t{kCols} + static_cast<std::size_t>(column - 1);
+}
 
 struct CellColor {
   std::uint8_t fg = 7;  // 0..15
@@ -79,7 +85,7 @@ class Screen {
   std::string RowText(int row) const;
 
  private:
-  static int Index(int row, int column) { return (row - 1) * kCols + (column - 1); }
+  static std::size_t Index(int row, int column) { return CellIndex(row, column); }
   void WriteItem(std::string_view text);
   void WriteByte(std::uint8_t byte);
   void StoreGlyph(std::uint8_t byte);

@@ -124,7 +124,7 @@ void TakeFatal(int sig) {
   struct sigaction action {};
   action.sa_sigaction = OnFatal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND);
   g_shared.taken[i] = ::sigaction(sig, &action, &g_shared.previous[i]) == 0;
 }
 

@@ -72,7 +72,7 @@ class TrapScenario : public ::testing::Test {
     const Screen& s = screen();
     const int column = s.cursorColumn();
     if (column <= static_cast<int>(prompt.size())) return false;
-    return s.RowText(s.cursorRow()).substr(column - 1 - prompt.size(), prompt.size()) == prompt;
+    return s.RowText(s.cursorRow()).substr(static_cast<std::size_t>(column - 1) - prompt.size(), prompt.size()) == prompt;
   }
 
   // The printer fails the byte at each of these indices (bytes taken so far) once.

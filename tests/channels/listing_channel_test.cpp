@@ -23,7 +23,7 @@ void FailAfter(FakePrinter& printer, std::size_t count, int result) {
   printer.onWrite = [count, result](std::size_t index, std::uint8_t) { return index < count ? 1 : result; };
 }
 
-std::string X(int n) { return std::string(n, 'x'); }
+std::string X(std::size_t n) { return std::string(n, 'x'); }
 
 TEST(ListingChannelLines, EachLineIsPrintedWithTheEightyColumnRule) {
   struct Case {

@@ -141,7 +141,7 @@ TEST(Keyboard, FloodBeyondCapacityIsTakenInAsRoomAllows) {
   std::size_t count = 0;
   while (std::optional<Keystroke> k = keyboard.Next()) {
     ASSERT_LE(keyboard.size(), Keyboard::kCapacity);
-    ASSERT_EQ(*k, C('0' + count % 10)) << count;
+    ASSERT_EQ(*k, C(static_cast<int>('0' + count % 10))) << count;
     ++count;
   }
   EXPECT_EQ(count, total);

@@ -125,8 +125,9 @@ void Check(const EditCase& c, bool oneByOne) {
     for (std::size_t i = 0; i < s.text.size(); ++i) {
       const Cell& cell = screen.cell(s.row, s.column + static_cast<int>(i));
       const bool untouched = s.text[i] == '.';
-      EXPECT_EQ(cell.ch, static_cast<std::uint8_t>(s.text[i])) << "row " << s.row << " column " << s.column + i;
-      EXPECT_EQ(cell.color, untouched ? kUntouched : kEntryColor) << "row " << s.row << " column " << s.column + i;
+      const int column = s.column + static_cast<int>(i);
+      EXPECT_EQ(cell.ch, static_cast<std::uint8_t>(s.text[i])) << "row " << s.row << " column " << column;
+      EXPECT_EQ(cell.color, untouched ? kUntouched : kEntryColor) << "row " << s.row << " column " << column;
     }
   }
   if (c.shapeAtLastWait) {

@@ -28,7 +28,7 @@ class TerminalGrid {
     bool blink = false;
   };
 
-  TerminalGrid(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
+  TerminalGrid(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
 
   void Feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -47,7 +47,7 @@ class TerminalGrid {
     }
   }
 
-  const Glyph& at(int row, int column) const { return cells_[(row - 1) * columns_ + (column - 1)]; }
+  const Glyph& at(int r, int c) const { return cells_[CellIndex(r, c)]; }
 
   int row = 1;
   int column = 1;
@@ -58,6 +58,10 @@ class TerminalGrid {
   std::vector<std::string> errors;
 
  private:
+  std::size_t CellIndex(int r, int c) const {
+    return static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c - 1);
+  }
+
   void Fail(const std::string& what) { errors.push_back(what); }
 
   std::size_t Escape(std::string_view s, std::size_t i) {
@@ -126,17 +130,17 @@ class TerminalGrid {
 
   std::size_t Text(std::string_view s, std::size_t i) {
     const auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 0;
+    const std::size_t len = b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 0;
     if (len == 0 || i + len > s.size()) {
       Fail("broken UTF-8");
       return i + 1;
     }
-    char32_t cp = len == 1 ? b : (b & (0x7f >> len));
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+    char32_t cp = len == 1 ? char32_t{b} : (char32_t{b} & (0x7fU >> len));
+    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
     if (cp >= 0x80 && cp < 0xa0) Fail("C1 control character");
     if (atMargin_) Fail("glyph written over the last column");
     if (fg_ < 0 || bg_ < 0) Fail("cell drawn in the terminal's default colour");
-    cells_[(row - 1) * columns_ + (column - 1)] = Glyph{cp, fg_, bg_, blink_};
+    cells_[CellIndex(row, column)] = Glyph{cp, fg_, bg_, blink_};
     if (column < columns_) ++column;
     else atMargin_ = true;
     return i + len;

@@ -32,7 +32,7 @@ class FakeTerminal : public Terminal {
     lastHeld_ = chunks_.front().held;
     std::string& front = chunks_.front().bytes;
     int n = static_cast<int>(std::min<std::size_t>(front.size(), static_cast<std::size_t>(capacity)));
-    for (int i = 0; i < n; ++i) buffer[i] = static_cast<std::uint8_t>(front[i]);
+    for (int i = 0; i < n; ++i) buffer[i] = static_cast<std::uint8_t>(front[static_cast<std::size_t>(i)]);
     front.erase(0, static_cast<std::size_t>(n));
     if (front.empty()) chunks_.pop_front();
     return n;

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoneCase{"FieldPaneKilled", Waits::InAField, {"kill-pane"}, false},
                       GoneCase{"FieldServerKilled", Waits::InAField, {"kill-server"}, false},
                       GoneCase{"FieldPaneKilledHangUpIgnored", Waits::InAField, {"kill-pane"}, true}),
-    [](const ::testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GoneCase>& test) { return std::string(test.param.name); });
 
 // --- Ending signals from outside -----------------------------------------------------------
 
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TerminalFaultSignal,
                                            SignalCase{"MenusQuit", Waits::OnTheMenus, SIGQUIT},
                                            SignalCase{"FieldTerm", Waits::InAField, SIGTERM},
                                            SignalCase{"FieldHangUp", Waits::InAField, SIGHUP}),
-                         [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SignalCase>& test) { return std::string(test.param.name); });
 
 // --- A stop from outside and the continue after it ----------------------------------------
 
@@ -251,8 +251,8 @@ TEST_P(TerminalFaultStop, TheShellGetsTheTerminalBackAndTheProgramRepaintsWholeO
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalFaultStop, ::testing::Values(Waits::OnTheMenus, Waits::InAField),
-                         [](const ::testing::TestParamInfo<Waits>& info) {
-                           return std::string(info.param == Waits::OnTheMenus ? "Menus" : "Field");
+                         [](const ::testing::TestParamInfo<Waits>& test) {
+                           return std::string(test.param == Waits::OnTheMenus ? "Menus" : "Field");
                          });
 
 // --- A window smaller than the screen -----------------------------------------------------
@@ -302,8 +302,8 @@ TEST_P(TerminalFaultResize, ASmallWindowShowsTheSizeNoticeAndGrowingBackShowsThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalFaultResize, ::testing::Values(Waits::OnTheMenus, Waits::InAField),
-                         [](const ::testing::TestParamInfo<Waits>& info) {
-                           return std::string(info.param == Waits::OnTheMenus ? "Menus" : "Field");
+                         [](const ::testing::TestParamInfo<Waits>& test) {
+                           return std::string(test.param == Waits::OnTheMenus ? "Menus" : "Field");
                          });
 
 // --- Ctrl-C in a field --------------------------------------------------------------------

@@ -113,8 +113,8 @@ void TmuxSession::Literal(const std::string& text) const { Tmux({"send-keys", "-
 void TmuxSession::Bytes(const std::string& bytes) const {
   std::vector<std::string> args = {"send-keys", "-H"};
   char hex[3];
-  for (unsigned char b : bytes) {
-    std::snprintf(hex, sizeof hex, "%02x", b);
+  for (char byte : bytes) {
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
     args.push_back(hex);
   }
   Tmux(args);
@@ -302,7 +302,8 @@ std::vector<std::vector<TerminalCell>> ParseCapture(const std::string& capture, 
 
 std::string CellsToFixtureText(const std::vector<std::vector<TerminalCell>>& cells, int rows, int columns) {
   auto cellAt = [&](int r, int c) -> TerminalCell {
-    if (r < static_cast<int>(cells.size()) && c < static_cast<int>(cells[r].size())) return cells[r][c];
+    const auto row = static_cast<std::size_t>(r), column = static_cast<std::size_t>(c);
+    if (row < cells.size() && column < cells[row].size()) return cells[row][column];
     return TerminalCell{" ", -1, -1, false};
   };
   std::string out = "text\n";

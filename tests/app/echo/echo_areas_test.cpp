@@ -58,7 +58,7 @@ TEST(EchoAreaTable, ContinuationLinesBelongToTheRightAreas) {
   const auto table = EchoAreaTable();
   std::vector<std::size_t> continuations(table.size(), 0);
   std::vector<std::size_t> expected(table.size(), 0);
-  for (int n : {18, 20, 21, 22, 23, 27, 28}) expected[n - 1] = 1;
+  for (std::size_t n : {18u, 20u, 21u, 22u, 23u, 27u, 28u}) expected[n - 1] = 1;
   expected[24 - 1] = 2;
   for (std::size_t i = 0; i < table.size(); ++i) {
     const EchoArea& area = table[i];
