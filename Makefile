@@ -7,6 +7,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build clean sanitize fuzz console-test package
 
+# Warnings are errors in make test (and so in CI); make build alone leaves them warnings.
+WERROR ?= OFF
+
 run:
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQUORVALE_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE) --target quorvale -j $(JOBS)
@@ -20,20 +23,21 @@ package:
 	@cmake --build $(RELEASE) --target package
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVALE_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every test; each line a suite skipped because a tool is missing is printed at the end of
 # its run ("skipped: ... not installed"). STRICT=1 makes such a skip fail (CI installs all).
 STRICT ?= 0
 
+test: WERROR = ON
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@STRICT=$(STRICT) tests/report_skips.sh $(BUILD)/Testing/Temporary/LastTest.log
 	@if [ ! -x $(BUILD)/bench/quorvale_bench ]; then echo "skipped: benchmarks, Google Benchmark not installed"; \
 	  if [ "$(STRICT)" = 1 ]; then exit 1; fi; fi
-	$(MAKE) --no-print-directory sanitize
-	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz; \
+	$(MAKE) --no-print-directory sanitize WERROR=$(WERROR)
+	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz WERROR=$(WERROR); \
 	else echo "skipped: fuzz targets, clang++ not installed"; \
 	  if [ "$(STRICT)" = 1 ]; then exit 1; fi; fi
 
@@ -44,7 +48,7 @@ test: build
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 sanitize:
-	cmake -S . -B $(ASAN) -DQUORVALE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(ASAN) -DQUORVALE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_WERROR=$(WERROR)
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE 'real-terminal|package|startup-budget'
 	@! grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' $(ASAN)/Testing/Temporary/LastTest.log
@@ -57,7 +61,8 @@ FUZZ_TARGETS = key_decoder_fuzz line_editor_fuzz
 FUZZ_SECONDS ?= 5
 
 fuzz:
-	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVALE_FUZZ=ON -DQUORVALE_TESTS=OFF
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVALE_FUZZ=ON -DQUORVALE_TESTS=OFF \
+	  -DQUORVALE_WERROR=$(WERROR)
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  rm -rf $(FUZZ)/corpus/$$t; mkdir -p $(FUZZ)/corpus/$$t $(FUZZ)/artifacts; \
