@@ -5,7 +5,7 @@ ASAN ?= build-asan
 FUZZ ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build clean sanitize fuzz console-test package
+.PHONY: run test build clean sanitize fuzz console-test package format format-check tidy
 
 # Warnings are errors in make test (and so in CI); make build alone leaves them warnings.
 WERROR ?= OFF
@@ -36,10 +36,35 @@ test: build
 	@STRICT=$(STRICT) tests/report_skips.sh $(BUILD)/Testing/Temporary/LastTest.log
 	@if [ ! -x $(BUILD)/bench/quorvale_bench ]; then echo "skipped: benchmarks, Google Benchmark not installed"; \
 	  if [ "$(STRICT)" = 1 ]; then exit 1; fi; fi
+	@$(MAKE) --no-print-directory format-check
+	@$(MAKE) --no-print-directory tidy
 	$(MAKE) --no-print-directory sanitize WERROR=$(WERROR)
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz WERROR=$(WERROR); \
 	else echo "skipped: fuzz targets, clang++ not installed"; \
 	  if [ "$(STRICT)" = 1 ]; then exit 1; fi; fi
+
+# The style and the static checks (.clang-format, .clang-tidy); either fails on any finding.
+# tidy runs over every file of the $(BUILD) compile commands, $(JOBS) at a time; its full
+# output is in $(BUILD)/tidy.log. make format rewrites the tree in the house style.
+SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null || find app base channels console tests bench fuzz -name '*.cpp' -o -name '*.h')
+TIDY_FILES = '$(CURDIR)/(app|base|channels|console|tests|bench)/'
+
+format:
+	clang-format -i $(SOURCES)
+
+format-check:
+	@if ! command -v clang-format >/dev/null 2>&1; then echo "skipped: format check, clang-format not installed"; \
+	  if [ "$(STRICT)" = 1 ]; then exit 1; fi; exit 0; fi; \
+	clang-format --dry-run --Werror $(SOURCES) && echo "format: clean" || \
+	  { echo "format: files differ from .clang-format (make format rewrites them)"; exit 1; }
+
+tidy:
+	@cmake -S . -B $(BUILD) >/dev/null  # the compile commands, with the build's own settings
+	@if ! command -v run-clang-tidy >/dev/null 2>&1; then echo "skipped: clang-tidy, clang-tidy not installed"; \
+	  if [ "$(STRICT)" = 1 ]; then exit 1; fi; exit 0; fi; \
+	if run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) $(TIDY_FILES) >$(BUILD)/tidy.log 2>&1; then echo "tidy: clean"; \
+	else sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/tidy.log | grep -E -A2 '(error|warning):' | grep -v 'warnings generated'; \
+	  echo "tidy: findings above (all of them in $(BUILD)/tidy.log)"; exit 1; fi
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer. Any report fails the
 # run: a sanitizer aborts its process, and a report from a program a test started is caught in
