@@ -28,6 +28,9 @@ bool IsAddress(std::string_view destination) { return destination.starts_with("i
 }  // namespace
 
 struct CupsPrinterDevice::Session {
+  Session() = default;
+  Session(const Session&) = delete;  // the handles are closed once, by the one owner
+  Session& operator=(const Session&) = delete;
   ~Session() {
     if (stream) httpClose(stream);
     if (control) httpClose(control);

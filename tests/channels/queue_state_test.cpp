@@ -11,9 +11,9 @@ constexpr int kIdle = 3, kProcessing = 4, kStopped = 5;
 
 TEST(QueueState, StateAndReasonsTogetherTellPaperFromFaults) {
   struct Case {
-    const char* what;
+    const char* what = "";
     QueueState queue;
-    int result;
+    int result = 0;
   };
   const Case cases[] = {
       {"idle", {kIdle, {"none"}}, 0},

@@ -83,7 +83,7 @@ class QueuePrinting : public ::testing::Test {
   }
 
   // The whole program, its printer built from the setting as the program's own is.
-  void UsePrinter(std::string setting, int line = 0, std::function<void()> action = nullptr) {
+  void UsePrinter(const std::string& setting, int line = 0, std::function<void()> action = nullptr) {
     std::unique_ptr<PrinterDevice> device = MakePrinterDevice(setting);
     printer = std::make_unique<WithActionBeforeLine>(std::move(device), line, std::move(action));
     program = std::make_unique<Program>(terminal, files, *printer);
