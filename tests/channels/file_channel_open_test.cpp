@@ -139,45 +139,52 @@ TEST(FileChannelOpen, ANewFileGetsOrdinaryPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
+// Root walks past mode bits, so tests of them run their part in a child that has given up
+// root first. The child's exit status, or kNoRootless when root could not be given up.
+constexpr int kNoRootless = 2;
+int ExitStatusWithoutRoot(const std::function<int()>& part) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(kNoRootless);
+    _exit(part());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 // A umask that takes the owner's write away must not leave a file the program cannot write:
-// the first run writes it, and so does the next one. Root writes to any file, so the runs are
-// made by a child that has given up root.
+// the first run writes it, and so does the next one.
 TEST(FileChannelOpen, ANewFileUnderAUmaskWithoutOwnerWriteIsWrittenInThisRunAndTheNext) {
   ScopedWorkDir dir;
   if (geteuid() == 0) {
     ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
   }
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+  const int status = ExitStatusWithoutRoot([] {
     umask(0277);
     PosixFileSystem disk;
     int failed = 0;
     for (const char* text : {"first run", "next run"}) {
       FileChannel channel(disk);
-      failed |= OpenCode(channel, "umask.app") != 0 ? 4 : 0;
-      failed |= testing::CodeOf([&] {
-                  channel.PutLine(text);
-                  channel.Close();
-                }) != 0
-                    ? 8
-                    : 0;
+      if (OpenCode(channel, "umask.app") != 0) failed |= 4;
+      const ErrorCode written = testing::CodeOf([&] {
+        channel.PutLine(text);
+        channel.Close();
+      });
+      if (written != 0) failed |= 8;
     }
-    _exit(failed);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "skipped: cannot give up root here";
-  EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "opening";
-  EXPECT_EQ(WEXITSTATUS(status) & 8, 0) << "writing";
+    return failed;
+  });
+  if (status == kNoRootless) GTEST_SKIP() << "skipped: cannot give up root here";
+  ASSERT_GE(status, 0);
+  EXPECT_EQ(status & 4, 0) << "opening";
+  EXPECT_EQ(status & 8, 0) << "writing";
   EXPECT_EQ(testing::ReadFileBytes("UMASK.APP"), "next run\r\n");
   EXPECT_EQ(fs::status("UMASK.APP").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
-// A read-only file, and a read-only directory to create a file in, on a real disk. Root walks
-// past mode bits, so as root the opening is done by a child that has given up root.
+// A read-only file, and a read-only directory to create a file in, on a real disk.
 TEST(FileChannelOpen, ReadOnlyFilesAndDirectoriesGiveAccessErrorAndStayUnchanged) {
   ScopedWorkDir dir;
   { std::ofstream("LOCKED.APP", std::ios::binary) << "old contents\r\n"; }
@@ -186,22 +193,17 @@ TEST(FileChannelOpen, ReadOnlyFilesAndDirectoriesGiveAccessErrorAndStayUnchanged
   chmod("RO", 0555);
   chmod(dir.path().c_str(), 0755);
 
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+  const int status = ExitStatusWithoutRoot([] {
     PosixFileSystem disk;
     FileChannel channel(disk);
     const bool file = OpenCode(channel, "locked.app") == code::kPathFileAccessError && !channel.isOpen();
     const bool directory = OpenCode(channel, "ro\\new.app") == code::kPathFileAccessError && !channel.isOpen();
-    _exit((file ? 0 : 4) | (directory ? 0 : 8));
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "skipped: cannot give up root here";
-  EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "read-only file";
-  EXPECT_EQ(WEXITSTATUS(status) & 8, 0) << "read-only directory";
+    return (file ? 0 : 4) | (directory ? 0 : 8);
+  });
+  if (status == kNoRootless) GTEST_SKIP() << "skipped: cannot give up root here";
+  ASSERT_GE(status, 0);
+  EXPECT_EQ(status & 4, 0) << "read-only file";
+  EXPECT_EQ(status & 8, 0) << "read-only directory";
   EXPECT_EQ(testing::ReadFileBytes("LOCKED.APP"), "old contents\r\n");
   EXPECT_TRUE(fs::is_empty("RO"));
 }
