@@ -319,7 +319,7 @@ TEST(ConsoleEditField, CtrlKeysFromTheConsoleEditByWords) {
   f.terminal.Type("X");
   f.terminal.Type("\r");
   EXPECT_EQ(f.console.EditField(), "Xne two");
-  EXPECT_EQ(f.Text(5, 10, 14), "Xne two       ");
+  EXPECT_EQ(CellText(f.screen(), 5, 10, 14), "Xne two       ");
 }
 
 TEST(ConsoleEditField, TheEndOfTheKeyboardEndsTheRunQuietly) {
