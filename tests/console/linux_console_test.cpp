@@ -8,8 +8,8 @@ namespace quorvale {
 namespace {
 
 struct ShiftStateCase {
-  const char* name;
-  unsigned state;
+  const char* name = "";
+  unsigned state = 0;
   HeldModifiers expected;
 };
 

@@ -82,8 +82,10 @@ std::string KeyFor(char c) {
 
 std::string ConsoleScreen::Text(int row, int column, int length) const {
   std::string out;
-  for (int c = column; c < column + length && c <= kColumns; ++c)
-    AppendCp437AsUtf8(static_cast<std::uint8_t>(cells[static_cast<std::size_t>((row - 1) * kColumns + (c - 1))]), out);
+  for (int c = column; c < column + length && c <= kColumns; ++c) {
+    const std::size_t index = static_cast<std::size_t>(row - 1) * std::size_t{kColumns} + static_cast<std::size_t>(c - 1);
+    AppendCp437AsUtf8(static_cast<std::uint8_t>(cells[index]), out);
+  }
   return out;
 }
 
@@ -111,7 +113,7 @@ bool ConsoleVm::Start(std::string& problem) {
   const std::string kernel = said.substr(said.rfind('\n') + 1);
 
   const fs::path monitorPath = dir_ / "monitor.sock", serialPath = dir_ / "serial.sock";
-  const std::vector<std::string> argv = {
+  std::vector<std::string> argv = {
       "qemu-system-x86_64", "-accel", "tcg", "-m", "256", "-vga", "std", "-display", "none", "-nic", "none",
       "-no-reboot",
       "-kernel", kernel, "-initrd", (dir_ / "initramfs.cpio").string(),
@@ -123,8 +125,9 @@ bool ConsoleVm::Start(std::string& problem) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "qemu.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  std::vector<char*> args;  // posix_spawnp takes the words as modifiable strings
+  args.reserve(argv.size() + 1);
+  for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
   const int spawned = posix_spawnp(&qemu_, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -231,9 +234,9 @@ ConsoleScreen ConsoleVm::Screen() {
   shown.cursorColumn = static_cast<std::uint8_t>(dump[2]) + 1;
   shown.cursorRow = static_cast<std::uint8_t>(dump[3]) + 1;
   std::string text = "text\n", foreground = "foreground\n", background = "background\n";
-  for (int i = 0; i < kRows * kColumns; ++i) {
-    const auto ch = static_cast<std::uint8_t>(dump[static_cast<std::size_t>(4 + 2 * i)]);
-    const auto attribute = static_cast<std::uint8_t>(dump[static_cast<std::size_t>(5 + 2 * i)]);
+  for (std::size_t i = 0; i < std::size_t{kRows} * std::size_t{kColumns}; ++i) {
+    const auto ch = static_cast<std::uint8_t>(dump[4 + 2 * i]);
+    const auto attribute = static_cast<std::uint8_t>(dump[5 + 2 * i]);
     shown.cells.push_back(static_cast<char>(ch));
     AppendCp437AsUtf8(ch, text);
     foreground += "0123456789abcdef"[attribute & 15];
