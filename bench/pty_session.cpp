@@ -16,9 +16,11 @@ namespace quorvale::bench {
 
 PtySession::PtySession(const std::string& binary, const std::vector<std::string>& arguments) {
   // Built before the fork, so that the child only has to exec.
+  std::vector<std::string> words{binary};  // execv takes them as modifiable strings
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(binary.c_str()));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.reserve(words.size() + 1);
+  for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
   std::string pattern = (std::filesystem::temp_directory_path() / "quorvale-bench-XXXXXX").string();

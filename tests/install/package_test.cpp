@@ -192,6 +192,9 @@ bool Installed() {
 
 // Removes the package if the test ends while it is still installed.
 struct PurgeAtEnd {
+  PurgeAtEnd() = default;
+  PurgeAtEnd(const PurgeAtEnd&) = delete;
+  PurgeAtEnd& operator=(const PurgeAtEnd&) = delete;
   ~PurgeAtEnd() {
     if (Installed()) Shell("dpkg --purge quorvale");
   }

@@ -163,7 +163,7 @@ std::vector<std::string> TerminalPicture::NoticeDifferences(const Screen& screen
     const std::string line = r <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(r - 1)] : "";
     std::string shown;
     for (int c = 1; c <= columns_; ++c) {
-      const char32_t ch = cells_[static_cast<std::size_t>((r - 1) * columns_ + (c - 1))].ch;
+      const char32_t ch = cells_[CellIndex(r, c)].ch;
       shown += ch == kUnknown ? '?' : ch < 0x80 ? static_cast<char>(ch) : '#';
     }
     if (shown != line + std::string(static_cast<std::size_t>(columns_) - line.size(), ' '))
