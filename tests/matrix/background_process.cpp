@@ -26,10 +26,14 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
+  // posix_spawnp takes the words as modifiable strings.
+  std::vector<std::string> words = argv, settings = environment;
   std::vector<char*> args, env;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.reserve(words.size() + 1);
+  env.reserve(settings.size() + 1);
+  for (std::string& a : words) args.push_back(a.data());
   args.push_back(nullptr);
-  for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+  for (std::string& e : settings) env.push_back(e.data());
   env.push_back(nullptr);
   pid_t pid = -1;
   if (posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), env.data()) == 0) pid_ = pid;

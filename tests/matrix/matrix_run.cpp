@@ -89,7 +89,7 @@ fs::path MatrixRun::Expected(const std::string& step, const std::string& fixture
   fs::rename(printer_ / (base + ".tmp"), printer_ / (base + ".screen"));
   if (!TmuxSession::WaitUntil([&] { return fs::exists(printer_ / (base + ".screen.shown")); }, 5s)) return {};
   // Written; drawn once the picture stops changing.
-  const fs::path expected = pictures_ / (step + "-expected.png");
+  fs::path expected = pictures_ / (step + "-expected.png");
   const fs::path previous = pictures_ / (step + "-expected-previous.png");
   std::this_thread::sleep_for(100ms);
   printer_window_->Picture(previous);
