@@ -6,39 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "support/key_text.h"
+
 namespace quorvale {
 namespace {
 
 using Keys = std::vector<Keystroke>;
+using testing::BytesHex;
+using testing::KeysText;
 
 Keystroke C(int code) { return Keystroke::Char(static_cast<std::uint8_t>(code)); }
 Keystroke E(int code) { return Keystroke::Ext(static_cast<std::uint8_t>(code)); }
 const Keystroke D = Keystroke::Discard();
-
-std::string Show(const Keys& keys) {
-  std::string out;
-  for (const Keystroke& k : keys) {
-    switch (k.kind) {
-      case Keystroke::Kind::Character: out += "C" + std::to_string(k.code) + " "; break;
-      case Keystroke::Kind::Extended: out += "E" + std::to_string(k.code) + " "; break;
-      case Keystroke::Kind::Discarded: out += "D "; break;
-      case Keystroke::Kind::Break: out += "B "; break;
-    }
-  }
-  return out.empty() ? "(nothing)" : out;
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char* kDigits = "0123456789abcdef";
-  std::string out;
-  for (char c : bytes) {
-    auto b = static_cast<std::uint8_t>(c);
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-    out += ' ';
-  }
-  return out;
-}
 
 // Feeds the pieces as separate reads, then lets time run out, as the keyboard does when
 // input stops.
@@ -195,13 +174,13 @@ const DecodeCase kCases[] = {
 
 TEST(KeyDecoder, TerminalBytesBecomeKeys) {
   for (const DecodeCase& c : kCases) {
-    SCOPED_TRACE(std::string(c.name) + ": " + Hex(c.bytes));
-    EXPECT_EQ(Show(Decode({c.bytes})), Show(c.expected)) << "one read";
+    SCOPED_TRACE(std::string(c.name) + ": " + BytesHex(c.bytes));
+    EXPECT_EQ(KeysText(Decode({c.bytes})), KeysText(c.expected)) << "one read";
     for (std::size_t cut = 1; cut < c.bytes.size(); ++cut)
-      EXPECT_EQ(Show(Decode({c.bytes.substr(0, cut), c.bytes.substr(cut)})), Show(c.expected)) << "cut at " << cut;
+      EXPECT_EQ(KeysText(Decode({c.bytes.substr(0, cut), c.bytes.substr(cut)})), KeysText(c.expected)) << "cut at " << cut;
     std::vector<std::string> bytes;
     for (char b : c.bytes) bytes.emplace_back(1, b);
-    EXPECT_EQ(Show(Decode(bytes)), Show(c.expected)) << "one byte per read";
+    EXPECT_EQ(KeysText(Decode(bytes)), KeysText(c.expected)) << "one byte per read";
   }
 }
 
@@ -213,7 +192,7 @@ TEST(KeyDecoder, NoByteGivesTheCharacterKeysZeroOr253) {
       bytes.push_back(static_cast<char>(b));
       for (const Keystroke& k : Decode({bytes}))
         if (k.kind == Keystroke::Kind::Character) {
-          EXPECT_TRUE(k.code != 0 && k.code != 253) << Hex(bytes);
+          EXPECT_TRUE(k.code != 0 && k.code != 253) << BytesHex(bytes);
         }
     }
   }
@@ -277,7 +256,7 @@ TEST(KeyDecoder, ModifiersHeldCompleteTheKeysWhoseBytesLeaveThemOut) {
       decoder.Feed(reinterpret_cast<const std::uint8_t*>(r.bytes.data()), static_cast<int>(r.bytes.size()), out,
                    r.held);
     decoder.Timeout(out);
-    EXPECT_EQ(Show(out), Show(c.expected)) << c.name;
+    EXPECT_EQ(KeysText(out), KeysText(c.expected)) << c.name;
   }
 }
 
@@ -325,7 +304,7 @@ TEST(KeyDecoder, TimeoutEndsWhatWasHeld) {
   feed("\x1b[" + kLongDigits);
   decoder.Timeout(out);
   feed("1~");
-  EXPECT_EQ(Show(out), Show({C(27), C('['), C('A'), C('5'), C('D'), C('1'), C('~')}));
+  EXPECT_EQ(KeysText(out), KeysText({C(27), C('['), C('A'), C('5'), C('D'), C('1'), C('~')}));
   EXPECT_FALSE(decoder.pending());
 }
 
@@ -343,7 +322,7 @@ TEST(KeyDecoder, EndlessSequenceIsDroppedWithBoundedMemory) {
   }
   const std::string end = "~x";
   decoder.Feed(reinterpret_cast<const std::uint8_t*>(end.data()), 2, out);
-  EXPECT_EQ(Show(out), Show({C('x')}));
+  EXPECT_EQ(KeysText(out), KeysText({C('x')}));
 }
 
 }  // namespace

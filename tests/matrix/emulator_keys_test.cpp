@@ -15,6 +15,7 @@
 #include "matrix/emulator_window.h"
 #include "matrix/emulators.h"
 #include "matrix/matrix_run.h"
+#include "support/key_text.h"
 #include "support/temp_dir.h"
 #include "terminal/tmux_session.h"
 
@@ -83,31 +84,6 @@ std::set<std::string> CannotSend(const std::string& emulator) {
   return {};
 }
 
-std::string Hex(const std::string& bytes) {
-  static const char* kDigits = "0123456789abcdef";
-  std::string out;
-  for (char c : bytes) {
-    const auto b = static_cast<std::uint8_t>(c);
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-    out += ' ';
-  }
-  return out.empty() ? "(nothing)" : out;
-}
-
-std::string Show(const std::vector<Keystroke>& keys) {
-  std::string out;
-  for (const Keystroke& k : keys) {
-    switch (k.kind) {
-      case Keystroke::Kind::Character: out += "char " + std::to_string(k.code) + " "; break;
-      case Keystroke::Kind::Extended: out += "ext " + std::to_string(k.code) + " "; break;
-      case Keystroke::Kind::Discarded: out += "discarded "; break;
-      case Keystroke::Kind::Break: out += "break "; break;
-    }
-  }
-  return out.empty() ? "(nothing)" : out;
-}
-
 std::vector<Keystroke> Decoded(const std::string& bytes) {
   KeyDecoder decoder;
   std::vector<Keystroke> out;
@@ -165,8 +141,8 @@ TEST_P(EmulatorKeys, EachKeyDecodesAsThePcKeyItIs) {
     seen += bytes.size();
     const std::vector<Keystroke> decoded = Decoded(bytes);
     EXPECT_EQ(decoded, key.expected) << emulator.name << ": " << key.name << (numLock ? " (NumLock on)" : "")
-                                     << " sent " << Hex(bytes) << "and decoded as " << Show(decoded)
-                                     << ", not " << Show(key.expected);
+                                     << " sent " << BytesHex(bytes) << "and decoded as " << KeysText(decoded)
+                                     << ", not " << KeysText(key.expected);
   }
   if (numLock) window.Key("Num_Lock");
 }
