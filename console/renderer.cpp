@@ -17,11 +17,13 @@ constexpr std::size_t kSynchronizedFrameBytes = 256;
 constexpr std::string_view kBeginSynchronized = "\x1b[?2026h";
 constexpr std::string_view kEndSynchronized = "\x1b[?2026l";
 
-// The program's palette orders blue, green, red as the bits 1, 2, 4; terminal colours order
-// them red, green, blue.
-constexpr int kTerminalColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// A blank shows its background only (bytes 0 and 32 both come out as a space).
+bool IsBlank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
 
-void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
+int Utf8Length(std::uint8_t ch) {
+  const char32_t u = Cp437ToUnicode(ch);
+  return u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+}
 
 }  // namespace
 
@@ -30,25 +32,31 @@ Renderer::Renderer(Terminal& terminal) : terminal_(terminal) {}
 void Renderer::Invalidate() {
   painted_ = false;
   noticeShown_ = false;
-  cursorKnown_ = false;
-  colorKnown_ = false;
+  cursor_ = CursorSpot{};
+  pen_ = TerminalPen{};
   cursorVisible_ = Known::Unknown;
   cursorStyle_ = -1;
 }
 
 void Renderer::Frame(const Screen& screen) {
-  const int terminalColumns = terminal_.columns();
+  terminalColumns_ = terminal_.columns();
   const int terminalRows = terminal_.rows();
   frame_.clear();
-  if (sizeNotice_ && !ScreenFits(terminalColumns, terminalRows)) {
-    NoticeFrame(terminalColumns, terminalRows);
+  if (sizeNotice_ && !ScreenFits(terminalColumns_, terminalRows)) {
+    NoticeFrame(terminalColumns_, terminalRows);
     RingBells(screen);
     WriteFrame();
     return;
   }
-  columns_ = std::clamp(terminalColumns, 0, kCols);
+  columns_ = std::clamp(terminalColumns_, 0, kCols);
   rows_ = std::clamp(terminalRows, 0, kRows);
   if ((painted_ && (columns_ != paintedColumns_ || rows_ != paintedRows_)) || noticeShown_) Invalidate();
+
+  cursorCellRow_ = cursorCellColumn_ = 0;
+  if (screen.cursorShape() != CursorShape::Hidden && rows_ > 0 && columns_ > 0) {
+    cursorCellRow_ = std::min(screen.cursorRow(), rows_);
+    cursorCellColumn_ = std::min({screen.cursorColumn(), kCols, columns_});
+  }
 
   std::string& out = frame_;
   const bool everyCell = !painted_;
@@ -59,8 +67,7 @@ void Renderer::Frame(const Screen& screen) {
   if (everyCell) {
     // Also wipes whatever a larger terminal shows beyond the 80 x 25 cells.
     out += "\x1b[0m\x1b[2J";
-    colorKnown_ = false;
-    cursorKnown_ = false;
+    pen_.state = TerminalPen::State::Reset;
   }
   PaintCells(screen, everyCell);
   painted_ = true;
@@ -104,20 +111,33 @@ void Renderer::WriteFrame() {
   ++writeCalls_;
 }
 
+bool Renderer::ForegroundShows(std::uint8_t ch, int row, int column) const {
+  return !IsBlank(ch) || (row == cursorCellRow_ && column == cursorCellColumn_);
+}
+
+bool Renderer::LooksLike(const Cell& shown, const Cell& wanted, int row, int column) const {
+  if (shown == wanted) return true;
+  if (!IsBlank(shown.ch) || ForegroundShows(wanted.ch, row, column)) return false;
+  return shown.color.bg == wanted.color.bg && shown.color.blink == wanted.color.blink;
+}
+
+int Renderer::RewriteCost(const Screen& screen, int row, int from, int to) const {
+  if (pen_.state != TerminalPen::State::Set) return -1;
+  int bytes = 0;
+  for (int column = from; column < to; ++column) {
+    const Cell& wanted = screen.cell(row, column);
+    if (!LooksLike(Cell{wanted.ch, pen_.color}, wanted, row, column)) return -1;
+    bytes += Utf8Length(wanted.ch);
+  }
+  return bytes;
+}
+
 void Renderer::PaintCells(const Screen& screen, bool everyCell) {
   for (int row = 1; row <= rows_; ++row) {
     for (int column = 1; column <= columns_; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      Cell& shown = shown_[CellIndex(row, column)];
-      if (!everyCell && shown == cell) continue;
-      PlaceCursor(row, column);
-      SetCellColor(cell.color);
-      AppendCp437AsUtf8(cell.ch, frame_);
-      shown = cell;
-      // In the last column the terminal may keep the cursor there or hold a pending wrap,
-      // depending on its autowrap mode; the next cell places it afresh either way.
-      if (column < columns_) cursorColumn_ = column + 1;
-      else cursorKnown_ = false;
+      if (!everyCell && LooksLike(Shown(row, column), screen.cell(row, column), row, column)) continue;
+      MoveCursor(screen, row, column);
+      Put(screen, row, column);
     }
   }
 }
@@ -125,38 +145,38 @@ void Renderer::PaintCells(const Screen& screen, bool everyCell) {
 void Renderer::SetCursorStyle(int style, std::string_view introducer, std::string_view final) {
   if (cursorStyle_ == style) return;
   frame_ += introducer;
-  AppendNumber(style, frame_);
+  frame_ += std::to_string(style);
   frame_ += final;
   cursorStyle_ = style;
 }
 
-void Renderer::PlaceCursor(int row, int column) {
-  if (cursorKnown_ && cursorRow_ == row && cursorColumn_ == column) return;
-  frame_ += "\x1b[";
-  if (row != 1 || column != 1) AppendNumber(row, frame_);
-  if (column != 1) {
-    frame_ += ';';
-    AppendNumber(column, frame_);
-  }
-  frame_ += 'H';
-  cursorKnown_ = true;
-  cursorRow_ = row;
-  cursorColumn_ = column;
+// Writes the model's cell where the cursor is. A blank keeps the colour already set when that
+// has its background: its foreground shows nowhere.
+void Renderer::Put(const Screen& screen, int row, int column) {
+  const Cell& cell = screen.cell(row, column);
+  const bool keep = pen_.state == TerminalPen::State::Set && !ForegroundShows(cell.ch, row, column) &&
+                    pen_.color.bg == cell.color.bg && pen_.color.blink == cell.color.blink;
+  if (!keep) AppendColorChange(pen_, cell.color, frame_);
+  AppendCp437AsUtf8(cell.ch, frame_);
+  Shown(row, column) = Cell{cell.ch, pen_.color};
+  // In the terminal's last column the cursor stays there or waits to wrap, depending on the
+  // terminal; only its row is certain.
+  if (column < terminalColumns_) cursor_.column = column + 1;
+  else cursor_.columnKnown = false;
 }
 
-// Every colour change states the whole attribute set, so nothing depends on the terminal's
-// defaults or on attributes left over (a console that brightens by bold keeps it otherwise).
-void Renderer::SetCellColor(const CellColor& color) {
-  if (colorKnown_ && color_ == color) return;
-  frame_ += "\x1b[0;";
-  const int fg = color.fg & 15;
-  AppendNumber(fg < 8 ? 30 + kTerminalColor[fg] : 90 + kTerminalColor[fg - 8], frame_);
-  frame_ += ';';
-  AppendNumber(40 + kTerminalColor[color.bg & 7], frame_);
-  if (color.blink) frame_ += ";5";
-  frame_ += 'm';
-  colorKnown_ = true;
-  color_ = color;
+void Renderer::MoveCursor(const Screen& screen, int row, int column) {
+  int cost = 0;
+  const CursorMove move = ShortestMove(
+      cursor_, row, column, [&](int r, int from, int to) { return RewriteCost(screen, r, from, to); }, cost);
+  frame_ += move.controls;
+  cursor_ = CursorSpot{true, true, row, column};
+  if (move.textFrom == 0) return;
+  for (int c = move.textFrom; c < column; ++c) {
+    const std::uint8_t ch = screen.cell(row, c).ch;
+    AppendCp437AsUtf8(ch, frame_);
+    Shown(row, c) = Cell{ch, pen_.color};
+  }
 }
 
 // The terminal's cursor ends each frame on the model's cursor even while it is hidden, so it
@@ -164,7 +184,7 @@ void Renderer::SetCellColor(const CellColor& color) {
 // the last column.
 void Renderer::ShowCursor(const Screen& screen) {
   if (rows_ > 0 && columns_ > 0)
-    PlaceCursor(std::min(screen.cursorRow(), rows_), std::min({screen.cursorColumn(), kCols, columns_}));
+    MoveCursor(screen, std::min(screen.cursorRow(), rows_), std::min({screen.cursorColumn(), kCols, columns_}));
   if (screen.cursorShape() == CursorShape::Hidden) return;
   const bool underline = screen.cursorShape() == CursorShape::Underline;
   if (terminal_.cursorShapes() == CursorShapes::LinuxConsole) {

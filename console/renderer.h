@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/color_change.h"
+#include "console/cursor_move.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 
@@ -36,10 +38,20 @@ class Renderer {
   void RingBells(const Screen& screen);
   void WriteFrame();
   void PaintCells(const Screen& screen, bool everyCell);
-  void PlaceCursor(int row, int column);
-  void SetCellColor(const CellColor& color);
+  void MoveCursor(const Screen& screen, int row, int column);
+  void Put(const Screen& screen, int row, int column);
   void ShowCursor(const Screen& screen);
   void SetCursorStyle(int style, std::string_view introducer, std::string_view final);
+
+  Cell& Shown(int row, int column) { return shown_[static_cast<std::size_t>((row - 1) * kCols + (column - 1))]; }
+  // Whether the cell's foreground shows: on a glyph, or under the cursor (which many
+  // terminals draw in the cell's foreground).
+  bool ForegroundShows(std::uint8_t ch, int row, int column) const;
+  // Whether the terminal's cell, shown as `shown`, looks like `wanted`.
+  bool LooksLike(const Cell& shown, const Cell& wanted, int row, int column) const;
+  // Bytes of writing cells [from, to) of the row again with the colour set now, or -1 where
+  // one of them would then look different.
+  int RewriteCost(const Screen& screen, int row, int from, int to) const;
 
   Terminal& terminal_;
   std::string frame_;  // the frame being built, kept to reuse its storage
@@ -57,12 +69,14 @@ class Renderer {
   int noticeColumns_ = 0;
   int noticeRows_ = 0;
 
+  int terminalColumns_ = 0;
+  // The cell under the cursor this frame shows, row 0 while the cursor is hidden.
+  int cursorCellRow_ = 0;
+  int cursorCellColumn_ = 0;
+
   // The terminal's cursor and colour as the last frame left them.
-  bool cursorKnown_ = false;
-  int cursorRow_ = 1;
-  int cursorColumn_ = 1;
-  bool colorKnown_ = false;
-  CellColor color_{};
+  CursorSpot cursor_{};
+  TerminalPen pen_{};
   Known cursorVisible_ = Known::Unknown;
   int cursorStyle_ = -1;  // the cursor style number last sent, -1 before any
 

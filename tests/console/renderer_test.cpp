@@ -38,6 +38,9 @@ class TerminalGrid {
       } else if (b == 0x07) {
         ++bells;
         ++i;
+      } else if (b == '\r' || b == '\n' || b == '\b') {
+        Move(b);
+        ++i;
       } else if (b < 0x20 || b == 0x7f) {
         Fail("raw control byte " + std::to_string(b));
         ++i;
@@ -79,6 +82,7 @@ class TerminalGrid {
     }
     const char final = s[j];
     if (final == 'H' && inter.empty()) Cup(params);
+    else if (final >= 'A' && final <= 'D' && inter.empty()) Relative(final, Numbers(params)[0]);
     else if (final == 'm' && inter.empty()) Sgr(params);
     else if (final == 'J' && params == "2") Clear();
     else if ((final == 'h' || final == 'l') && params == "?25") cursorVisible = final == 'h';
@@ -112,14 +116,61 @@ class TerminalGrid {
     row = std::min(r, rows_);
     column = std::min(c, columns_);
     atMargin_ = false;
+    lineFed_ = false;
   }
 
+  // A column that depends on the terminal: after a glyph in the last column (the cursor stays
+  // or waits to wrap), after a line feed (which output processing may turn into CR LF).
+  void ExpectColumnCertain(const char* what) {
+    if (atMargin_) Fail(std::string(what) + " from the last column, where terminals disagree on the column");
+    if (lineFed_) Fail(std::string(what) + " after a line feed, whose column depends on output processing");
+  }
+
+  // Carriage return, line feed (the column stays where output processing is off) and
+  // backspace.
+  void Move(unsigned char b) {
+    if (b == '\r') {
+      column = 1;
+      atMargin_ = false;
+      lineFed_ = false;
+    } else if (b == '\n') {
+      if (row == rows_) Fail("line feed on the last row, which scrolls");
+      else ++row;
+      lineFed_ = true;
+    } else {
+      ExpectColumnCertain("backspace");
+      if (column == 1) Fail("backspace in the first column");
+      else --column;
+    }
+  }
+
+  void Relative(char final, int n) {
+    n = std::max(n, 1);
+    if (final == 'A' || final == 'B') {
+      const int to = final == 'A' ? row - n : row + n;
+      if (to < 1 || to > rows_) Fail("cursor moved off the terminal");
+      row = std::clamp(to, 1, rows_);
+      return;
+    }
+    ExpectColumnCertain("relative move");
+    const int to = final == 'C' ? column + n : column - n;
+    if (to < 1 || to > columns_) Fail("cursor moved off the terminal");
+    column = std::clamp(to, 1, columns_);
+  }
+
+  // Strict about the one reading that differs: the Linux console takes 90-97 as bold with
+  // 30-37 and keeps the bold through a later 30-37 until SGR 0 or 22.
   void Sgr(const std::string& params) {
     for (int n : Numbers(params)) {
-      if (n == 0) fg_ = bg_ = -1, blink_ = false;
-      else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) fg_ = n;
+      if (n == 0) fg_ = bg_ = -1, blink_ = false, bold_ = false;
+      else if (n == 22) bold_ = false;
+      else if (n >= 30 && n <= 37) {
+        if (bold_) Fail("a dark foreground the Linux console would show bright");
+        fg_ = n;
+      } else if (n >= 90 && n <= 97) fg_ = n, bold_ = true;
       else if (n >= 40 && n <= 47) bg_ = n;
       else if (n == 5) blink_ = true;
+      else if (n == 25) blink_ = false;
       else Fail("unexpected SGR " + std::to_string(n));
     }
   }
@@ -139,6 +190,7 @@ class TerminalGrid {
     for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
     if (cp >= 0x80 && cp < 0xa0) Fail("C1 control character");
     if (atMargin_) Fail("glyph written over the last column");
+    if (lineFed_) Fail("glyph written after a line feed, whose column depends on output processing");
     if (fg_ < 0 || bg_ < 0) Fail("cell drawn in the terminal's default colour");
     cells_[CellIndex(row, column)] = Glyph{cp, fg_, bg_, blink_};
     if (column < columns_) ++column;
@@ -150,7 +202,9 @@ class TerminalGrid {
   std::vector<Glyph> cells_;
   int fg_ = -1, bg_ = -1;
   bool blink_ = false;
+  bool bold_ = false;
   bool atMargin_ = false;
+  bool lineFed_ = false;
 };
 
 // The SGR numbers a model colour must come out as.
@@ -160,7 +214,9 @@ int ExpectedFg(int fg) {
 }
 int ExpectedBg(int bg) { return ExpectedFg(bg) + 10; }
 
-// Compares what the grid shows with the model, inside the grid's size.
+// Compares what the grid shows with the model, inside the grid's size. A space shows its
+// background only, except under a visible cursor, which terminals draw in the cell's
+// foreground.
 void ExpectGridShows(const TerminalGrid& grid, const Screen& screen, int columns, int rows) {
   ASSERT_TRUE(grid.errors.empty()) << grid.errors.front();
   int mismatches = 0;
@@ -168,7 +224,10 @@ void ExpectGridShows(const TerminalGrid& grid, const Screen& screen, int columns
     for (int c = 1; c <= std::min(columns, kCols); ++c) {
       const Cell& want = screen.cell(r, c);
       const TerminalGrid::Glyph& got = grid.at(r, c);
-      if (got.ch != Cp437ToUnicode(want.ch) || got.fg != ExpectedFg(want.color.fg) ||
+      const bool underCursor = screen.cursorShape() != CursorShape::Hidden && r == std::min(screen.cursorRow(), rows) &&
+                               c == std::min({screen.cursorColumn(), kCols, columns});
+      const bool fgShows = got.ch != U' ' || underCursor;
+      if (got.ch != Cp437ToUnicode(want.ch) || (fgShows && got.fg != ExpectedFg(want.color.fg)) ||
           got.bg != ExpectedBg(want.color.bg) || got.blink != want.color.blink) {
         if (++mismatches <= 3) ADD_FAILURE() << "cell " << r << "," << c << " differs";
       }
@@ -210,14 +269,15 @@ TEST(Renderer, TwoChangedCellsGiveExactBytes) {
   rig.screen.SetColor(15, 1);
   rig.screen.PutText(std::string_view("AB"));
   // One placement, one colour, two glyphs; the cursor is already where the model has it.
-  EXPECT_EQ(rig.Frame(), "\x1b[5;10H\x1b[0;97;44mAB");
+  EXPECT_EQ(rig.Frame(), "\x1b[5;10H\x1b[97;44mAB");
 
   rig.screen.Locate(7, 1);
   rig.screen.PutText(std::string_view("C"));
   rig.screen.Locate(7, 30);
   rig.screen.PutText(std::string_view("D"));
   rig.screen.Locate(1, 1);
-  EXPECT_EQ(rig.Frame(), "\x1b[7HC\x1b[7;30HD\x1b[H");
+  // Down by line feeds to column 1, forward within the row, home.
+  EXPECT_EQ(rig.Frame(), "\n\n\rC\x1b[28CD\x1b[H");
   ExpectGridShows(rig.grid, rig.screen, 80, 25);
 }
 
@@ -251,7 +311,9 @@ TEST(Renderer, BoxAndShadeGlyphsAndControlCodePictographsAsUtf8) {
     rig.screen.Locate(2, 2);
     rig.screen.PutGlyph(c.byte);
     rig.screen.Locate(2, 3);
-    EXPECT_EQ(rig.Frame(), "\x1b[2;2H" + std::string(c.utf8)) << "byte " << int(c.byte);
+    const std::string bytes = rig.Frame();
+    EXPECT_TRUE(bytes.ends_with(c.utf8)) << "byte " << int(c.byte);
+    EXPECT_LE(bytes.size(), 3 + c.utf8.size()) << "byte " << int(c.byte);  // a short step, the glyph
   }
 }
 
@@ -265,7 +327,9 @@ TEST(Renderer, NoCellByteReachesTheTerminalAsAControlByte) {
   EXPECT_TRUE(rig.grid.errors.empty()) << rig.grid.errors.front();
   ExpectGridShows(rig.grid, rig.screen, 80, 25);
 
-  // Independently of the grid: drop CSI sequences and bells, and no control byte may remain.
+  // Independently of the grid: drop CSI sequences, bells and the cursor's carriage return,
+  // line feed and backspace (a cell byte sent as one of those leaves its cell wrong above),
+  // and no control byte may remain.
   std::string rest;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
@@ -273,7 +337,7 @@ TEST(Renderer, NoCellByteReachesTheTerminalAsAControlByte) {
       while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7e)) ++i;
       continue;
     }
-    if (bytes[i] != '\a') rest += bytes[i];
+    if (bytes[i] != '\a' && bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != '\b') rest += bytes[i];
   }
   for (char ch : rest) {
     const auto b = static_cast<unsigned char>(ch);
@@ -284,14 +348,14 @@ TEST(Renderer, NoCellByteReachesTheTerminalAsAControlByte) {
 TEST(Renderer, ColoursMapOntoTerminalColourNumbers) {
   struct Case {
     int fg, bg;
-    std::string_view sgr;
+    int fgCode, bgCode;
+    bool blink;
   };
   const Case cases[] = {
-      {1, 0, "\x1b[0;34;40m"},  {4, 0, "\x1b[0;31;40m"},  {3, 0, "\x1b[0;36;40m"},
-      {6, 0, "\x1b[0;33;40m"},  {0, 7, "\x1b[0;30;47m"},  {1, 3, "\x1b[0;34;46m"},
-      {7, 4, "\x1b[0;37;41m"},  {8, 0, "\x1b[0;90;40m"},  {9, 6, "\x1b[0;94;43m"},
-      {11, 0, "\x1b[0;96;40m"}, {12, 0, "\x1b[0;91;40m"}, {14, 1, "\x1b[0;93;44m"},
-      {15, 0, "\x1b[0;97;40m"}, {17, 2, "\x1b[0;34;42;5m"}, {31, 15, "\x1b[0;97;47;5m"},
+      {1, 0, 34, 40, false},  {4, 0, 31, 40, false},  {3, 0, 36, 40, false},  {6, 0, 33, 40, false},
+      {0, 7, 30, 47, false},  {1, 3, 34, 46, false},  {7, 4, 37, 41, false},  {8, 0, 90, 40, false},
+      {9, 6, 94, 43, false},  {11, 0, 96, 40, false}, {12, 0, 91, 40, false}, {14, 1, 93, 44, false},
+      {15, 0, 97, 40, false}, {17, 2, 34, 42, true},  {31, 15, 97, 47, true}, {2, 2, 32, 42, false},
   };
   Rig rig;
   rig.Frame();
@@ -300,8 +364,13 @@ TEST(Renderer, ColoursMapOntoTerminalColourNumbers) {
     rig.screen.Locate(4, 4);
     rig.screen.PutText(std::string_view("x"));
     rig.screen.Locate(4, 5);
-    EXPECT_EQ(rig.Frame(), "\x1b[4;4H" + std::string(c.sgr) + "x") << c.fg << " on " << c.bg;
+    rig.Frame();
+    const TerminalGrid::Glyph& shown = rig.grid.at(4, 4);
+    EXPECT_EQ(shown.fg, c.fgCode) << c.fg << " on " << c.bg;
+    EXPECT_EQ(shown.bg, c.bgCode) << c.fg << " on " << c.bg;
+    EXPECT_EQ(shown.blink, c.blink) << c.fg << " on " << c.bg;
   }
+  EXPECT_TRUE(rig.grid.errors.empty()) << rig.grid.errors.front();
 }
 
 TEST(Renderer, ColourIsSentOnlyWhenItChanges) {
@@ -315,7 +384,7 @@ TEST(Renderer, ColourIsSentOnlyWhenItChanges) {
   rig.screen.Locate(12, 1);
   rig.screen.PutText(std::string_view("ef"));
   rig.screen.Locate(12, 3);
-  EXPECT_EQ(rig.Frame(), "\x1b[10H\x1b[0;34;46mab\x1b[0;93;44mcd\x1b[12Hef");
+  EXPECT_EQ(rig.Frame(), "\x1b[9B\x1b[34;46mab\x1b[93;44mcd\n\n\ref");
 }
 
 TEST(Renderer, OneBellPerBeepSinceTheLastFrame) {

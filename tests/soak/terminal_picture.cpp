@@ -65,6 +65,7 @@ void TerminalPicture::Feed(std::string_view bytes) {
         }
         if (b == 0x1B) state_ = State::Escape;
         else if (b == 0x07) ++bells_;
+        else if (b == '\r' || b == '\n' || b == '\b') Step(b);
         else if (b < 0x20 || b == 0x7F) Odd("the control byte " + std::to_string(b));
         else if (b < 0x80) Put(b);
         else if (b >= 0xC2 && b <= 0xDF) utf8_ = b & 0x1F, utf8Left_ = 1;
@@ -100,6 +101,7 @@ void TerminalPicture::Put(char32_t ch) {
     Odd("text for a terminal without cells");
     return;
   }
+  if (lineFed_) Odd("text after a line feed, whose column depends on output processing");
   if (pendingWrap_) {
     pendingWrap_ = false;
     column_ = 1;
@@ -111,6 +113,45 @@ void TerminalPicture::Put(char32_t ch) {
   cell.ch = ch;
   if (column_ == columns_) pendingWrap_ = true;
   else ++column_;
+}
+
+// The column depends on the terminal after a glyph in its last column (the cursor stays or
+// waits to wrap) and after a line feed (which output processing may turn into CR LF).
+void TerminalPicture::ColumnMustBeCertain(const std::string& what) {
+  if (pendingWrap_) Odd(what + " from the last column, where terminals disagree on the column");
+  if (lineFed_) Odd(what + " after a line feed, whose column depends on output processing");
+}
+
+// Carriage return, line feed (the column stays where output processing is off) and backspace.
+void TerminalPicture::Step(unsigned char b) {
+  if (b == '\r') {
+    column_ = 1;
+    pendingWrap_ = false;
+    lineFed_ = false;
+  } else if (b == '\n') {
+    if (row_ >= rows_) Odd("a line feed on the last row, which scrolls the terminal");
+    else ++row_;
+    lineFed_ = true;
+  } else {
+    ColumnMustBeCertain("a backspace");
+    if (column_ > 1) --column_;
+    pendingWrap_ = false;
+  }
+}
+
+void TerminalPicture::Relative(char final, int n) {
+  n = std::max(n, 1);
+  if (final == 'A' || final == 'B') {
+    const int to = final == 'A' ? row_ - n : row_ + n;
+    if (to < 1 || to > rows_) Odd("a cursor move off the terminal");
+    row_ = std::clamp(to, 1, std::max(rows_, 1));
+    return;
+  }
+  ColumnMustBeCertain("a move along the row");
+  const int to = final == 'C' ? column_ + n : column_ - n;
+  if (to < 1 || to > columns_) Odd("a cursor move off the terminal");
+  column_ = std::clamp(to, 1, std::max(columns_, 1));
+  pendingWrap_ = false;
 }
 
 void TerminalPicture::Control(char final, const std::string& parameters, char intermediate) {
@@ -127,11 +168,16 @@ void TerminalPicture::Control(char final, const std::string& parameters, char in
       row_ = std::clamp(n[0] == 0 ? 1 : n[0], 1, std::max(rows_, 1));
       column_ = std::clamp(n.size() < 2 || n[1] == 0 ? 1 : n[1], 1, std::max(columns_, 1));
       pendingWrap_ = false;
+      lineFed_ = false;
       return;
     case 'J':
       if (n[0] != 2) return Odd("a partial erase");
       for (Glyph& g : cells_) g = pen_, g.ch = U' ';
       return;
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D': return Relative(final, n[0]);
     case 'm': return Select(parameters);
     case 'h':
     case 'l':
@@ -147,9 +193,15 @@ void TerminalPicture::Control(char final, const std::string& parameters, char in
 
 void TerminalPicture::Select(const std::string& parameters) {
   for (int code : Numbers(parameters)) {
-    if (code == 0) pen_ = Glyph{};
+    if (code == 0) pen_ = Glyph{}, bold_ = false;
+    else if (code == 22) bold_ = false;
     else if (code == 5) pen_.blink = true;
-    else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) pen_.fg = code;
+    else if (code == 25) pen_.blink = false;
+    else if (code >= 30 && code <= 37) {
+      // The Linux console takes 90-97 as bold with 30-37 and keeps the bold until 0 or 22.
+      if (bold_) Odd("a dark foreground that the Linux console shows bright");
+      pen_.fg = code;
+    } else if (code >= 90 && code <= 97) pen_.fg = code, bold_ = true;
     else if (code >= 40 && code <= 47) pen_.bg = code;
     else Odd("the graphic rendition " + std::to_string(code));
   }
@@ -182,6 +234,9 @@ std::vector<std::string> TerminalPicture::Differences(const Screen& screen, bool
   if (!runEnded && !ScreenFits(columns_, rows_)) return NoticeDifferences(screen);
   std::vector<std::string> out;
   const int rows = std::min(rows_, kRows), columns = std::min(columns_, kCols);
+  const bool cursorShown = screen.cursorShape() != CursorShape::Hidden;
+  const int cursorRow = std::min(screen.cursorRow(), rows);
+  const int cursorColumn = std::min({screen.cursorColumn(), kCols, columns});
   int differing = 0;
   for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= columns; ++c) {
@@ -189,7 +244,10 @@ std::vector<std::string> TerminalPicture::Differences(const Screen& screen, bool
       const Cell& model = screen.cell(r, c);
       const char32_t ch = Cp437ToUnicode(model.ch);
       const int fg = ForegroundCode(model.color), bg = BackgroundCode(model.color);
-      if (shown.ch == ch && shown.fg == fg && shown.bg == bg && shown.blink == model.color.blink) continue;
+      // A space shows its background only; a visible cursor is drawn in the cell's foreground.
+      const bool fgShows = ch != U' ' || (cursorShown && r == cursorRow && c == cursorColumn);
+      if (shown.ch == ch && (shown.fg == fg || !fgShows) && shown.bg == bg && shown.blink == model.color.blink)
+        continue;
       if (++differing <= 3)
         out.push_back("the terminal shows " + CodePoint(shown.ch) + " in " + std::to_string(shown.fg) + "/" +
                       std::to_string(shown.bg) + (shown.blink ? " blinking" : "") + " at (" + std::to_string(r) +

@@ -1,7 +1,8 @@
 // What a terminal shows after the bytes the program wrote to it: a small emulator of the
-// control functions the renderer sends (cursor placement, colours, clearing, cursor shape and
-// visibility, the bell, synchronized output) and of UTF-8 text. The soak compares it with the
-// screen model at every wait: where the terminal is large enough, it must show the model.
+// control functions the renderer sends (cursor placement and moves, colours, clearing, cursor
+// shape and visibility, the bell, synchronized output) and of UTF-8 text. The soak compares it
+// with the screen model at every wait: where the terminal is large enough, it must show the
+// model (a space's foreground counts only under a visible cursor).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -40,6 +41,9 @@ class TerminalPicture {
   };
 
   void Put(char32_t ch);
+  void Step(unsigned char b);
+  void Relative(char final, int n);
+  void ColumnMustBeCertain(const std::string& what);
   void Control(char final, const std::string& parameters, char intermediate);
   void Select(const std::string& parameters);
   void Odd(std::string what);
@@ -52,7 +56,9 @@ class TerminalPicture {
   std::vector<Glyph> cells_;
   int row_ = 1, column_ = 1;
   bool pendingWrap_ = false;
+  bool lineFed_ = false;
   Glyph pen_;
+  bool bold_ = false;  // the Linux console's intensity, which 90-97 turn on
   bool cursorVisible_ = true;
   int cursorStyle_ = 0;
   bool synchronized_ = false;

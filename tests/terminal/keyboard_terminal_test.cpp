@@ -46,7 +46,8 @@ TEST(TerminalKeyboard, KeysTypedWhileTheProgramCannotAnswerArriveInOrder) {
   p.tmux.Literal("Smith");
   const std::string whileStopped = ShownScreen(p.tmux);
   ASSERT_EQ(kill(pid, SIGCONT), 0);
-  EXPECT_EQ(whileStopped, ReadFileBytes(FixturePath("start_screen.txt"))) << "a key was answered before the burst ended";
+  EXPECT_EQ(whileStopped, WithoutBlankForegrounds(ReadFileBytes(FixturePath("start_screen.txt"))))
+      << "a key was answered before the burst ended";
 
   const Keystroke home = Keystroke::Ext(ext::kHome), ins = Keystroke::Ext(ext::kIns), bs = Keystroke::Char(8);
   ProgramHarness h;

@@ -2,7 +2,6 @@
 // menus moving, and the terminal handed back as it was found.
 #include <gtest/gtest.h>
 
-#include "support/screen_fixture.h"
 #include "support/temp_dir.h"
 #include "terminal/terminal_test_support.h"
 #include "terminal/tmux_session.h"
@@ -16,7 +15,7 @@ TEST(TerminalMenus, StartScreenAsShownEqualsTheModelAndTheTerminalComesBackUncha
   TmuxSession tmux(ProgramCommand(dir.path()), dir.path());
   ASSERT_TRUE(tmux.WaitForText("Application Creator"));
   tmux.WaitForQuiet();
-  ExpectFixtureText(ShownScreen(tmux), "start_screen.txt");
+  ExpectShownFixture(tmux, "start_screen.txt");
   EXPECT_EQ(tmux.Format("#{cursor_flag}"), "0") << "the cursor is hidden while the menus wait";
 
   tmux.Keys({"Right", "Right", "Enter"});
@@ -35,7 +34,7 @@ TEST(TerminalMenus, RightDownDownLeftRepaintsTheFirstPullDownOnBegin) {
   ASSERT_TRUE(tmux.WaitForText("Application Creator"));
   tmux.Keys({"Right", "Down", "Down", "Left"});
   tmux.WaitForQuiet();
-  ExpectFixtureText(ShownScreen(tmux), "start_screen.txt");
+  ExpectShownFixture(tmux, "start_screen.txt");
   EXPECT_EQ(tmux.Format("#{cursor_flag}"), "0");
 }
 

@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/program_harness.h"
 #include "support/screen_fixture.h"
@@ -18,7 +20,56 @@
 
 namespace quorvale::testing {
 
-inline std::string ShownScreen(const TmuxSession& tmux) { return CellsToFixtureText(ParseCapture(tmux.Capture(true))); }
+// A screen in fixture form without the foreground of its blank cells ('.' there): a space
+// shows its background only, except under a visible cursor, which terminals draw in the
+// cell's foreground. `cursorRow` and `cursorColumn` (from 1, 0 for none) name that cell.
+inline std::string WithoutBlankForegrounds(const std::string& fixture, int cursorRow = 0, int cursorColumn = 0) {
+  std::istringstream in(fixture);
+  std::vector<std::vector<bool>> blank;  // per text row, per cell
+  std::string line, part, out;
+  int row = 0;
+  while (std::getline(in, line)) {
+    if (line == "text" || line == "foreground" || line == "background") {
+      part = line;
+      row = 0;
+    } else if (part == "text") {
+      std::vector<bool>& cells = blank.emplace_back();
+      for (std::size_t i = 0; i < line.size();) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        cells.push_back(line[i] == ' ');
+        i += b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : 2;
+      }
+      ++row;
+    } else if (part == "foreground") {
+      ++row;
+      for (std::size_t c = 0; c < line.size(); ++c) {
+        const bool underCursor = row == cursorRow && static_cast<int>(c) + 1 == cursorColumn;
+        if (row <= static_cast<int>(blank.size()) && c < blank[static_cast<std::size_t>(row - 1)].size() &&
+            blank[static_cast<std::size_t>(row - 1)][c] && !underCursor)
+          line[c] = '.';
+      }
+    }
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+// The cell under the pane's cursor while the cursor shows (row, column from 1), else {0, 0}.
+inline std::pair<int, int> VisibleCursorCell(const TmuxSession& tmux) {
+  std::istringstream in(tmux.Format("#{cursor_flag} #{cursor_x} #{cursor_y}"));
+  int shown = 0, x = -1, y = -1;
+  in >> shown >> x >> y;
+  if (shown != 1 || x < 0 || y < 0) return {0, 0};
+  return {y + 1, x + 1};
+}
+
+// The pane's screen in fixture form, blank cells' foregrounds left out as above.
+inline std::string ShownScreen(const TmuxSession& tmux, std::pair<int, int> cursor = {0, 0}, int rows = 25,
+                               int columns = 80) {
+  return WithoutBlankForegrounds(CellsToFixtureText(ParseCapture(tmux.Capture(true), columns), rows, columns),
+                                 cursor.first, cursor.second);
+}
 
 // `length` cells of the pane's row `row` from column `column` (both from 1), as text.
 inline std::string ShownText(const TmuxSession& tmux, int row, int column, int length) {
@@ -55,10 +106,15 @@ inline std::string ScreenDifferences(const std::string& expected, const std::str
 
 // Waits until the pane shows `expected` (in fixture form); reports where it differs when it
 // never does. Comparing whole screens, not a text on them, also waits out a frame in flight.
-inline bool ExpectShown(const TmuxSession& tmux, const std::string& expected, const std::string& what) {
-  std::string shown;
-  const bool same = TmuxSession::WaitUntil([&] { return (shown = ShownScreen(tmux)) == expected; });
-  if (!same) ADD_FAILURE() << "the terminal does not show " << what << ":\n" << ScreenDifferences(expected, shown);
+inline bool ExpectShown(const TmuxSession& tmux, const std::string& expected, const std::string& what, int rows = 25,
+                        int columns = 80) {
+  std::string shown, wanted;
+  const bool same = TmuxSession::WaitUntil([&] {
+    const std::pair<int, int> cursor = VisibleCursorCell(tmux);
+    wanted = WithoutBlankForegrounds(expected, cursor.first, cursor.second);
+    return (shown = ShownScreen(tmux, cursor, rows, columns)) == wanted;
+  });
+  if (!same) ADD_FAILURE() << "the terminal does not show " << what << ":\n" << ScreenDifferences(wanted, shown);
   return same;
 }
 
