@@ -20,7 +20,7 @@ struct Codes {
   void Add(int c) { code[static_cast<std::size_t>(count++)] = c; }
   std::size_t Length() const {
     std::size_t n = 3 + static_cast<std::size_t>(count - 1);  // CSI, 'm', the separators
-    for (int i = 0; i < count; ++i) n += code[static_cast<std::size_t>(i)] >= 10 ? 2 : 1;
+    for (int i = 0; i < count; ++i) n += code[static_cast<std::size_t>(i)] >= 10 ? 2u : 1u;
     return n;
   }
   void AppendTo(std::string& out) const {

@@ -281,6 +281,125 @@ TEST(Renderer, TwoChangedCellsGiveExactBytes) {
   ExpectGridShows(rig.grid, rig.screen, 80, 25);
 }
 
+// Two changed cells with unchanged ones between them: the gap is crossed by rewriting it or by
+// a move, whichever is shorter, and either way the row shows the model afterwards, gap
+// included. Gaps that cannot be rewritten with the colour set (another colour, a glyph in
+// another foreground) must be jumped.
+TEST(Renderer, GapsOfUnchangedCellsAreCrossedCorrectly) {
+  struct Case {
+    const char* what;
+    int gap;
+    std::uint8_t glyph;  // what the gap holds
+    int gapFg, gapBg;
+    std::size_t atMost;  // bytes of the frame: the two cells and the cheapest crossing
+  };
+  const Case cases[] = {
+      {"one letter in the same colour", 1, 'q', 14, 1, 1 + 1 + 1},            // rewritten
+      {"three letters in the same colour", 3, 'q', 14, 1, 1 + 3 + 1},         // rewritten
+      {"twelve letters in the same colour", 12, 'q', 14, 1, 1 + 5 + 1},       // CSI 12 C
+      {"one box glyph", 1, 0xCD, 14, 1, 1 + 3 + 1},                           // CSI C
+      {"three box glyphs", 3, 0xCD, 14, 1, 1 + 4 + 1},                        // CSI 3 C
+      {"one letter in another colour", 1, 'q', 2, 1, 1 + 3 + 1},              // CSI C
+      {"three blanks in another foreground", 3, ' ', 2, 1, 1 + 3 + 1},        // rewritten
+      {"twelve blanks on another background", 12, ' ', 14, 4, 1 + 5 + 1},    // CSI 12 C
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    rig.screen.SetColor(14, 1);
+    rig.screen.ClearScreen();
+    rig.screen.Locate(6, 10);
+    rig.screen.PutText(std::string_view("a"));
+    rig.screen.SetColor(c.gapFg, c.gapBg);
+    for (int i = 0; i < c.gap; ++i) rig.screen.PutGlyph(c.glyph);
+    rig.screen.SetColor(14, 1);
+    rig.screen.PutText(std::string_view("b"));
+    rig.screen.Locate(6, 10);  // where the next frame starts
+    rig.Frame();
+    ExpectGridShows(rig.grid, rig.screen, 80, 25);
+
+    rig.screen.Locate(6, 10);
+    rig.screen.PutText(std::string_view("A"));
+    rig.screen.Locate(6, 10 + c.gap + 1);
+    rig.screen.PutText(std::string_view("B"));
+    const std::string bytes = rig.Frame();
+    ExpectGridShows(rig.grid, rig.screen, 80, 25);
+    EXPECT_EQ(rig.grid.column, 10 + c.gap + 2);
+    EXPECT_LE(bytes.size(), c.atMost);
+  }
+}
+
+// A blank whose foreground alone changes looks the same: the frame leaves it. Text written on
+// those blanks later comes out in its real colour, and so does a blank the cursor stands on.
+TEST(Renderer, BlanksWhoseForegroundAloneChangesAreLeftAndStillComeRightLater) {
+  Rig rig;
+  rig.screen.SetColor(7, 1);
+  rig.screen.ClearScreen();
+  rig.Frame();
+
+  rig.screen.SetColor(14, 1);
+  rig.screen.Locate(8, 20);
+  rig.screen.PutText(std::string(30, ' '));
+  rig.screen.Locate(1, 1);
+  rig.renderer.Frame(rig.screen);
+  EXPECT_EQ(rig.term.TakeOutput(), "") << "nothing shows a change";
+  ExpectGridShows(rig.grid, rig.screen, 80, 25);
+
+  rig.screen.Locate(8, 25);
+  rig.screen.PutText(std::string_view("shown in yellow"));
+  rig.Frame();
+  ExpectGridShows(rig.grid, rig.screen, 80, 25);
+  EXPECT_EQ(rig.grid.at(8, 25).fg, ExpectedFg(14));
+  EXPECT_EQ(rig.grid.at(8, 39).fg, ExpectedFg(14));
+
+  // The cursor shows on a blank that still has the old foreground: the cell is put right.
+  rig.screen.Locate(8, 45);
+  rig.screen.SetCursorShape(CursorShape::Underline);
+  rig.Frame();
+  ExpectGridShows(rig.grid, rig.screen, 80, 25);
+  EXPECT_EQ(rig.grid.at(8, 45).fg, ExpectedFg(14));
+
+  // Blanks between words in another foreground on the same background are written with the
+  // colour set: the words still show in theirs.
+  rig.screen.SetCursorShape(CursorShape::Hidden);
+  rig.screen.Locate(12, 1);
+  rig.screen.SetColor(15, 1);
+  rig.screen.PutText(std::string_view("one"));
+  rig.screen.SetColor(2, 1);
+  rig.screen.PutText(std::string_view("   "));
+  rig.screen.SetColor(15, 1);
+  rig.screen.PutText(std::string_view("two"));
+  const std::string bytes = rig.Frame();
+  ExpectGridShows(rig.grid, rig.screen, 80, 25);
+  EXPECT_EQ(bytes.find("32"), std::string::npos) << "no colour change for the blanks";
+
+  // The next frame diffs against what the terminal shows: a blank written in 15 that the
+  // model now wants in 2 on another background is rewritten.
+  rig.screen.Locate(12, 5);
+  rig.screen.SetColor(2, 4);
+  rig.screen.PutText(std::string_view(" "));
+  rig.Frame();
+  ExpectGridShows(rig.grid, rig.screen, 80, 25);
+}
+
+// Bright and dark foregrounds, blink on and off, in every order: each colour change reads the
+// same everywhere (the grid refuses a dark colour while the console's bold is still on).
+TEST(Renderer, ColourChangesInEveryOrderShowTheModel) {
+  Rig rig;
+  rig.Frame();
+  const int colours[][2] = {{15, 1}, {1, 1}, {17, 1}, {9, 1}, {25, 0}, {2, 0}, {10, 7}, {3, 7}, {31, 7}, {0, 7}};
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 10; ++i) {
+      const int* colour = colours[(i * (round + 3)) % 10];
+      rig.screen.SetColor(colour[0], colour[1]);
+      rig.screen.Locate(3 + round, 1 + 2 * i);
+      rig.screen.PutText(std::string_view("#"));
+    }
+    rig.Frame();
+    ExpectGridShows(rig.grid, rig.screen, 80, 25);
+  }
+}
+
 TEST(Renderer, UnchangedFrameWritesNothing) {
   Rig rig;
   rig.screen.PutText(std::string_view("hello"));
