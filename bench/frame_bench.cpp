@@ -16,6 +16,8 @@ void Report(benchmark::State& state, const Reply& r) {
   state.counters["writes"] = static_cast<double>(r.writes);
   state.counters["cells"] = static_cast<double>(r.cellsChanged);
   state.counters["bytes_per_cell"] = r.bytesPerCell();
+  state.counters["floor"] = static_cast<double>(r.floor);
+  state.counters["floor_ratio"] = r.floorRatio;
   // Waits for input made while the program had nothing to do: 1 when it simply sleeps.
   state.counters["idle_sleeps"] = static_cast<double>(r.sleeps);
   state.counters["idle_timed_waits"] = static_cast<double>(r.timedWaits);
@@ -39,6 +41,12 @@ void MeasureReply(benchmark::State& state, const std::vector<std::string>& scrip
     }
     state.SetIterationTime(last.seconds);
   }
+  if (last.cellsChanged == 0 && mustChange) return;
+  // The same run once more for the floor, outside the timed part.
+  const ScriptRun measured = RunScript(script, true);
+  const Reply& again = index == kStartup ? measured.startup : measured.replies[static_cast<std::size_t>(index)];
+  last.floor = again.floor;
+  last.floorRatio = again.floorRatio;
   Report(state, last);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/program.h"
 #include "console/screen.h"
+#include "frame_floor.h"
 #include "idle_devices.h"
 #include "scripted_terminal.h"
 
@@ -29,7 +30,7 @@ std::size_t CellsChanged(const Screen& before, const Screen& after) {
   return n;
 }
 
-Reply Between(const Checkpoint& from, const Checkpoint& to) {
+Reply Between(const Checkpoint& from, const Checkpoint& to, const std::string* written) {
   Reply r;
   r.bytes = to.bytes - from.bytes;
   r.writes = to.writes - from.writes;
@@ -37,12 +38,19 @@ Reply Between(const Checkpoint& from, const Checkpoint& to) {
   r.timedWaits = to.timedWaits - from.timedWaits;
   r.cellsChanged = CellsChanged(from.screen, to.screen);
   r.seconds = std::chrono::duration<double>(to.reached - from.resumed).count();
+  if (!written) return r;
+  TerminalState state;
+  state.Feed(std::string_view(*written).substr(0, from.bytes));
+  const FloorResult floor = FrameFloor(std::string_view(*written).substr(from.bytes, r.bytes), state.picture(),
+                                       FromModel(to.screen), state);
+  r.floor = floor.floor;
+  r.floorRatio = floor.ratio();
   return r;
 }
 
 }  // namespace
 
-ScriptRun RunScript(const std::vector<std::string>& pieces) {
+ScriptRun RunScript(const std::vector<std::string>& pieces, bool floors) {
   ScriptedTerminal terminal(pieces);
   DiscardingFileSystem files;
   DiscardingPrinter printer;
@@ -60,14 +68,15 @@ ScriptRun RunScript(const std::vector<std::string>& pieces) {
   });
   program.Run();
 
+  const std::string* written = floors ? &terminal.written() : nullptr;
   ScriptRun run;
   if (terminal.writeCalls() > 0) run.secondsToFirstWrite = std::chrono::duration<double>(terminal.firstWrite() - start).count();
   if (checkpoints.size() >= 2) {
-    run.startup = Between(checkpoints[0], checkpoints[1]);
+    run.startup = Between(checkpoints[0], checkpoints[1], written);
     // The first frame replaces whatever the terminal showed before, so every cell is new.
     run.startup.cellsChanged = static_cast<std::size_t>(kRows) * kCols;
   }
-  for (std::size_t i = 1; i + 1 < checkpoints.size(); ++i) run.replies.push_back(Between(checkpoints[i], checkpoints[i + 1]));
+  for (std::size_t i = 1; i + 1 < checkpoints.size(); ++i) run.replies.push_back(Between(checkpoints[i], checkpoints[i + 1], written));
   return run;
 }
 

@@ -14,6 +14,9 @@ struct Reply {
   std::size_t sleeps = 0;      // waits for input without a time limit
   std::size_t timedWaits = 0;  // short timed waits (a program spinning while idle)
   double seconds = 0;
+  // The least these cells could cost (see frame_floor.h), and how far the bytes are above it.
+  std::size_t floor = 0;
+  double floorRatio = 0;
 
   double bytesPerCell() const {
     return cellsChanged ? static_cast<double>(bytes) / static_cast<double>(cellsChanged) : 0;
@@ -28,7 +31,8 @@ struct ScriptRun {
   double secondsToFirstWrite = -1;  // -1 when nothing was written at all
 };
 
-ScriptRun RunScript(const std::vector<std::string>& pieces);
+// With floors, each reply's floor is worked out too (after the run; it takes a while).
+ScriptRun RunScript(const std::vector<std::string>& pieces, bool floors = false);
 
 // Keys as a terminal sends them.
 namespace keys {

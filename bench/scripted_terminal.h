@@ -28,6 +28,7 @@ class ScriptedTerminal : public Terminal {
     if (writes_ == 0) firstWrite_ = std::chrono::steady_clock::now();
     bytes_ += bytes.size();
     ++writes_;
+    written_.append(bytes);
   }
 
   // A piece longer than one read is handed over in several, as a terminal would.
@@ -74,6 +75,8 @@ class ScriptedTerminal : public Terminal {
   void Restore() override {}
 
   std::size_t bytesWritten() const { return bytes_; }
+  // Everything written so far.
+  const std::string& written() const { return written_; }
   std::size_t writeCalls() const { return writes_; }
   // Sleeps without a time limit, and short timed waits, so far.
   std::size_t sleeps() const { return sleeps_; }
@@ -91,6 +94,7 @@ class ScriptedTerminal : public Terminal {
   bool closed_ = false;
   Checkpoint checkpoint_;
   std::size_t bytes_ = 0;
+  std::string written_;
   std::size_t writes_ = 0;
   std::size_t sleeps_ = 0;
   std::size_t timedWaits_ = 0;

@@ -4,17 +4,21 @@
 # (pipe-pane -o) while the key is sent, and the bytes are counted. The cells the key changed
 # are counted from the pane's screen before and after (capture-pane -e, colours included).
 # With strace installed the program runs under it too, and the write() calls of each reply are
-# counted from its trace.
+# counted from its trace. Where quorvale_frame_floor is built (bench/ beside BINARY, or named by
+# FLOOR_TOOL) each frame's floor is worked out from its bytes and the screens before and after.
 #
 #   bench/terminal_frame_bytes.sh BINARY [LABEL=KEY ...]
 #
 # KEY is a tmux key name (Down, Right, Enter, a), or text:TEXT for TEXT typed at once (a paste).
 # Without keys it walks the menus: A B C F F F D Redraw E C E B. Prints a line for the start
-# and one per key: label, key, bytes, cells changed, bytes per cell, write() calls.
+# and one per key: label, key, bytes, cells changed, bytes per cell, floor, bytes over the
+# floor, write() calls.
 set -euo pipefail
 
 binary=$(realpath "${1:?usage: $0 BINARY [LABEL=KEY ...]}")
 shift
+floor_tool=${FLOOR_TOOL:-$(dirname "$binary")/bench/quorvale_frame_floor}
+[ -x "$floor_tool" ] || floor_tool=""
 if [ $# -eq 0 ]; then
   set -- A=Down B=Up C=Right F=Down F=Down F=Up D=Up Redraw=Left E=Left C=Left E=Right B=Right
 fi
@@ -96,10 +100,21 @@ blank_cells() {
 
 changed_cells() { diff "$1" "$2" | grep -c '^>' || true; }
 
-line() {  # label key bytes cells
+cursor() { tmux_ display -p -t frames '#{cursor_x},#{cursor_y},#{cursor_flag}'; }
+
+# The floor of the frame from byte $1 to byte $2 of the output, from the screens in before and
+# after: "floor ratio", or "- -" without the tool.
+floor() {
+  if [ -z "$floor_tool" ]; then echo "- -"; return; fi
+  head -c "$1" "$work/out" >"$work/prior"
+  tail -c +"$(($1 + 1))" "$work/out" | head -c "$(($2 - $1))" >"$work/frame"
+  "$floor_tool" "$work/prior" "$work/frame" "$work/before" "$work/after" "$(cursor)" | awk '{ print $2, $3 }'
+}
+
+line() {  # label key bytes cells floor ratio
   local ratio="-"
   [ "$4" -gt 0 ] && ratio=$(awk -v b="$3" -v c="$4" 'BEGIN { printf "%.2f", b / c }')
-  printf '%-8s %-6s %6d %6d %10s' "$1" "$2" "$3" "$4" "$ratio"
+  printf '%-8s %-6s %6d %6d %10s %6s %6s' "$1" "$2" "$3" "$4" "$ratio" "$5" "$6"
 }
 
 # The pipe is opened in the same command as the pane, before the program can write anything.
@@ -116,7 +131,8 @@ settle
 lines=()
 blank_cells >"$work/before"
 cells >"$work/after"
-lines+=("$(line start - "$(bytes_so_far)" "$(changed_cells "$work/before" "$work/after")")")
+end=$(bytes_so_far)
+lines+=("$(line start - "$end" "$(changed_cells "$work/before" "$work/after")" $(floor 0 "$end"))")
 for pair in "$@"; do
   label=${pair%%=*}
   key=${pair#*=}
@@ -131,7 +147,9 @@ for pair in "$@"; do
   fi
   settle
   cells >"$work/after"
-  lines+=("$(line "$label" "$key" $(($(bytes_so_far) - start)) "$(changed_cells "$work/before" "$work/after")")")
+  end=$(bytes_so_far)
+  lines+=("$(line "$label" "$key" $((end - start)) "$(changed_cells "$work/before" "$work/after")" \
+    $(floor "$start" "$end"))")
 done
 tmux_ pipe-pane -t frames
 tmux_ kill-server 2>/dev/null || true
@@ -148,7 +166,7 @@ if [ -n "$tracer" ] && [ -f "$work/trace" ]; then
     END { print w }' "$work/trace")
 fi
 
-printf '%-8s %-6s %6s %6s %10s %7s\n' label key bytes cells bytes/cell writes
+printf '%-8s %-6s %6s %6s %10s %6s %6s %7s\n' label key bytes cells bytes/cell floor ratio writes
 for i in "${!lines[@]}"; do
   printf '%s %7s\n' "${lines[$i]}" "${writes[$i]:--}"
 done
