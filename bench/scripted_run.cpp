@@ -52,6 +52,7 @@ Reply Between(const Checkpoint& from, const Checkpoint& to, const std::string* w
 
 ScriptRun RunScript(const std::vector<std::string>& pieces, bool floors) {
   ScriptedTerminal terminal(pieces);
+  if (floors) terminal.KeepWritten();
   DiscardingFileSystem files;
   DiscardingPrinter printer;
   std::vector<Checkpoint> checkpoints;

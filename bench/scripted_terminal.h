@@ -28,7 +28,7 @@ class ScriptedTerminal : public Terminal {
     if (writes_ == 0) firstWrite_ = std::chrono::steady_clock::now();
     bytes_ += bytes.size();
     ++writes_;
-    written_.append(bytes);
+    if (keepWritten_) written_.append(bytes);
   }
 
   // A piece longer than one read is handed over in several, as a terminal would.
@@ -75,7 +75,8 @@ class ScriptedTerminal : public Terminal {
   void Restore() override {}
 
   std::size_t bytesWritten() const { return bytes_; }
-  // Everything written so far.
+  // Everything written since KeepWritten(), for a measurement that needs the bytes.
+  void KeepWritten() { keepWritten_ = true; }
   const std::string& written() const { return written_; }
   std::size_t writeCalls() const { return writes_; }
   // Sleeps without a time limit, and short timed waits, so far.
@@ -94,6 +95,7 @@ class ScriptedTerminal : public Terminal {
   bool closed_ = false;
   Checkpoint checkpoint_;
   std::size_t bytes_ = 0;
+  bool keepWritten_ = false;
   std::string written_;
   std::size_t writes_ = 0;
   std::size_t sleeps_ = 0;

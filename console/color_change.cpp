@@ -27,7 +27,9 @@ struct Codes {
     out += "\x1b[";
     for (int i = 0; i < count; ++i) {
       if (i > 0) out += ';';
-      out += std::to_string(code[static_cast<std::size_t>(i)]);
+      const int c = code[static_cast<std::size_t>(i)];  // 0..97
+      if (c >= 10) out += static_cast<char>('0' + c / 10);
+      out += static_cast<char>('0' + c % 10);
     }
     out += 'm';
   }

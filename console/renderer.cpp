@@ -166,6 +166,7 @@ void Renderer::Put(const Screen& screen, int row, int column) {
 }
 
 void Renderer::MoveCursor(const Screen& screen, int row, int column) {
+  if (cursor_.rowKnown && cursor_.columnKnown && cursor_.row == row && cursor_.column == column) return;
   int cost = 0;
   const CursorMove move = ShortestMove(
       cursor_, row, column, [&](int r, int from, int to) { return RewriteCost(screen, r, from, to); }, cost);
