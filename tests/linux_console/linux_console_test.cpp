@@ -33,10 +33,20 @@ class OnTheConsole {
  public:
   explicit OnTheConsole(ConsoleVm& vm) : vm_(vm) {}
 
+  // A blank cell's foreground shows only under a visible cursor, which the console draws in it.
   bool Shows(const std::string& expected, const std::string& what) {
     ConsoleScreen last;
-    if (vm_.WaitForScreen([&](const ConsoleScreen& s) { return s.fixture == expected; }, last)) return true;
-    ADD_FAILURE() << "the console does not show " << what << ":\n" << ScreenDifferences(expected, last.fixture);
+    std::string wanted, shown;
+    auto same = [&](const ConsoleScreen& s) {
+      const int start = vm_.CursorStart();
+      const bool cursorShown = start >= 0 && start < 16;  // a first scan line inside the cell
+      const int row = cursorShown ? s.cursorRow : 0, column = cursorShown ? s.cursorColumn : 0;
+      wanted = WithoutBlankForegrounds(expected, row, column);
+      shown = WithoutBlankForegrounds(s.fixture, row, column);
+      return shown == wanted;
+    };
+    if (vm_.WaitForScreen(same, last)) return true;
+    ADD_FAILURE() << "the console does not show " << what << ":\n" << ScreenDifferences(wanted, shown);
     return false;
   }
 
