@@ -23,7 +23,6 @@ struct CursorMove {
   std::string controls;  // control functions first
   int textFrom = 0;      // then, when not 0, the cells of the target row from this column up to
                          // the target column written again as they are
-  int Bytes(int textBytes) const { return static_cast<int>(controls.size()) + textBytes; }
 };
 
 // What writing cells [from, to) of `row` again as they are costs in bytes, or -1 when one of

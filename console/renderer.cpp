@@ -1,6 +1,7 @@
 #include "console/renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "base/cp437.h"
@@ -134,6 +135,9 @@ int Renderer::RewriteCost(const Screen& screen, int row, int from, int to) const
 
 void Renderer::PaintCells(const Screen& screen, bool everyCell) {
   for (int row = 1; row <= rows_; ++row) {
+    // Most rows of most frames are as shown: one comparison of the whole row passes them.
+    const std::size_t rowBytes = sizeof(Cell) * static_cast<std::size_t>(columns_);
+    if (!everyCell && std::memcmp(&Shown(row, 1), &screen.cell(row, 1), rowBytes) == 0) continue;
     for (int column = 1; column <= columns_; ++column) {
       if (!everyCell && LooksLike(Shown(row, column), screen.cell(row, column), row, column)) continue;
       MoveCursor(screen, row, column);
