@@ -85,9 +85,10 @@ class Floor {
     }
     auto reach = [&](int to) {
       int best = kNever;
-      for (int from = 0; from < kPens; ++from)
-        if (in[static_cast<std::size_t>(from)] < kNever)
-          best = std::min(best, in[static_cast<std::size_t>(from)] + change[static_cast<std::size_t>(from * kPens + to)]);
+      for (int from = 0; from < kPens; ++from) {
+        const int before = in[static_cast<std::size_t>(from)];
+        if (before < kNever) best = std::min(best, before + change[static_cast<std::size_t>(from * kPens + to)]);
+      }
       out[static_cast<std::size_t>(to)] = best + glyph;
     };
     if (ForegroundShows(c, row, column)) {
