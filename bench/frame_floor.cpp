@@ -63,8 +63,13 @@ class Floor {
  public:
   Floor(const FloorScreen& after) : after_(after) {}
 
+  // On a glyph, under a visible cursor, and on a blank beside a glyph (which some terminals
+  // let reach a pixel into it, wiped only where the blank's colours differ).
   bool ForegroundShows(const FloorCell& c, int row, int column) const {
-    return c.ch != U' ' || (after_.cursorVisible && row == after_.cursorRow && column == after_.cursorColumn);
+    if (c.ch != U' ') return true;
+    if (after_.cursorVisible && row == after_.cursorRow && column == after_.cursorColumn) return true;
+    return (column > 1 && after_.at(row, column - 1).ch != U' ') ||
+           (column < kCols && after_.at(row, column + 1).ch != U' ');
   }
 
   bool Alike(const FloorCell& shown, const FloorCell& wanted, int row, int column) const {

@@ -112,13 +112,18 @@ void Renderer::WriteFrame() {
   ++writeCalls_;
 }
 
-bool Renderer::ForegroundShows(std::uint8_t ch, int row, int column) const {
-  return !IsBlank(ch) || (row == cursorCellRow_ && column == cursorCellColumn_);
+bool Renderer::ForegroundShows(const Screen& screen, int row, int column) const {
+  if (!IsBlank(screen.cell(row, column).ch)) return true;
+  if (row == cursorCellRow_ && column == cursorCellColumn_) return true;
+  // Some terminals let a glyph reach a pixel into the next cell and wipe that only where the
+  // next cell's colours differ, so a blank beside a glyph keeps its own foreground.
+  return (column > 1 && !IsBlank(screen.cell(row, column - 1).ch)) ||
+         (column < kCols && !IsBlank(screen.cell(row, column + 1).ch));
 }
 
-bool Renderer::LooksLike(const Cell& shown, const Cell& wanted, int row, int column) const {
+bool Renderer::LooksLike(const Cell& shown, const Cell& wanted, const Screen& screen, int row, int column) const {
   if (shown == wanted) return true;
-  if (!IsBlank(shown.ch) || ForegroundShows(wanted.ch, row, column)) return false;
+  if (!IsBlank(shown.ch) || ForegroundShows(screen, row, column)) return false;
   return shown.color.bg == wanted.color.bg && shown.color.blink == wanted.color.blink;
 }
 
@@ -127,7 +132,7 @@ int Renderer::RewriteCost(const Screen& screen, int row, int from, int to) const
   int bytes = 0;
   for (int column = from; column < to; ++column) {
     const Cell& wanted = screen.cell(row, column);
-    if (!LooksLike(Cell{wanted.ch, pen_.color}, wanted, row, column)) return -1;
+    if (!LooksLike(Cell{wanted.ch, pen_.color}, wanted, screen, row, column)) return -1;
     bytes += Utf8Length(wanted.ch);
   }
   return bytes;
@@ -139,7 +144,7 @@ void Renderer::PaintCells(const Screen& screen, bool everyCell) {
     const std::size_t rowBytes = sizeof(Cell) * static_cast<std::size_t>(columns_);
     if (!everyCell && std::memcmp(&Shown(row, 1), &screen.cell(row, 1), rowBytes) == 0) continue;
     for (int column = 1; column <= columns_; ++column) {
-      if (!everyCell && LooksLike(Shown(row, column), screen.cell(row, column), row, column)) continue;
+      if (!everyCell && LooksLike(Shown(row, column), screen.cell(row, column), screen, row, column)) continue;
       MoveCursor(screen, row, column);
       Put(screen, row, column);
     }
@@ -158,7 +163,7 @@ void Renderer::SetCursorStyle(int style, std::string_view introducer, std::strin
 // has its background: its foreground shows nowhere.
 void Renderer::Put(const Screen& screen, int row, int column) {
   const Cell& cell = screen.cell(row, column);
-  const bool keep = pen_.state == TerminalPen::State::Set && !ForegroundShows(cell.ch, row, column) &&
+  const bool keep = pen_.state == TerminalPen::State::Set && !ForegroundShows(screen, row, column) &&
                     pen_.color.bg == cell.color.bg && pen_.color.blink == cell.color.blink;
   if (!keep) AppendColorChange(pen_, cell.color, frame_);
   AppendCp437AsUtf8(cell.ch, frame_);

@@ -44,11 +44,11 @@ class Renderer {
   void SetCursorStyle(int style, std::string_view introducer, std::string_view final);
 
   Cell& Shown(int row, int column) { return shown_[static_cast<std::size_t>((row - 1) * kCols + (column - 1))]; }
-  // Whether the cell's foreground shows: on a glyph, or under the cursor (which many
-  // terminals draw in the cell's foreground).
-  bool ForegroundShows(std::uint8_t ch, int row, int column) const;
-  // Whether the terminal's cell, shown as `shown`, looks like `wanted`.
-  bool LooksLike(const Cell& shown, const Cell& wanted, int row, int column) const;
+  // Whether the model cell's foreground shows: on a glyph, under the cursor (which many
+  // terminals draw in the cell's foreground), and on a blank beside a glyph.
+  bool ForegroundShows(const Screen& screen, int row, int column) const;
+  // Whether the terminal's cell, shown as `shown`, looks like `wanted`, the model's cell there.
+  bool LooksLike(const Cell& shown, const Cell& wanted, const Screen& screen, int row, int column) const;
   // Bytes of writing cells [from, to) of the row again with the colour set now, or -1 where
   // one of them would then look different.
   int RewriteCost(const Screen& screen, int row, int from, int to) const;

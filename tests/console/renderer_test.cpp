@@ -216,7 +216,7 @@ int ExpectedBg(int bg) { return ExpectedFg(bg) + 10; }
 
 // Compares what the grid shows with the model, inside the grid's size. A space shows its
 // background only, except under a visible cursor, which terminals draw in the cell's
-// foreground.
+// foreground, and beside a glyph, which some terminals let reach a pixel into it.
 void ExpectGridShows(const TerminalGrid& grid, const Screen& screen, int columns, int rows) {
   ASSERT_TRUE(grid.errors.empty()) << grid.errors.front();
   int mismatches = 0;
@@ -226,7 +226,9 @@ void ExpectGridShows(const TerminalGrid& grid, const Screen& screen, int columns
       const TerminalGrid::Glyph& got = grid.at(r, c);
       const bool underCursor = screen.cursorShape() != CursorShape::Hidden && r == std::min(screen.cursorRow(), rows) &&
                                c == std::min({screen.cursorColumn(), kCols, columns});
-      const bool fgShows = got.ch != U' ' || underCursor;
+      const bool besideGlyph = (c > 1 && screen.cell(r, c - 1).ch != ' ' && screen.cell(r, c - 1).ch != 0) ||
+                               (c < kCols && screen.cell(r, c + 1).ch != ' ' && screen.cell(r, c + 1).ch != 0);
+      const bool fgShows = got.ch != U' ' || underCursor || besideGlyph;
       if (got.ch != Cp437ToUnicode(want.ch) || (fgShows && got.fg != ExpectedFg(want.color.fg)) ||
           got.bg != ExpectedBg(want.color.bg) || got.blink != want.color.blink) {
         if (++mismatches <= 3) ADD_FAILURE() << "cell " << r << "," << c << " differs";
@@ -284,7 +286,7 @@ TEST(Renderer, TwoChangedCellsGiveExactBytes) {
 // Two changed cells with unchanged ones between them: the gap is crossed by rewriting it or by
 // a move, whichever is shorter, and either way the row shows the model afterwards, gap
 // included. Gaps that cannot be rewritten with the colour set (another colour, a glyph in
-// another foreground) must be jumped.
+// another foreground, a blank in another foreground beside a letter) must be jumped.
 TEST(Renderer, GapsOfUnchangedCellsAreCrossedCorrectly) {
   struct Case {
     const char* what;
@@ -300,7 +302,8 @@ TEST(Renderer, GapsOfUnchangedCellsAreCrossedCorrectly) {
       {"one box glyph", 1, 0xCD, 14, 1, 1 + 3 + 1},                           // CSI C
       {"three box glyphs", 3, 0xCD, 14, 1, 1 + 4 + 1},                        // CSI 3 C
       {"one letter in another colour", 1, 'q', 2, 1, 1 + 3 + 1},              // CSI C
-      {"three blanks in another foreground", 3, ' ', 2, 1, 1 + 3 + 1},        // rewritten
+      {"three blanks in another foreground", 3, ' ', 2, 1, 1 + 4 + 1},        // CSI 3 C: beside the letters
+                                                                              // their foreground shows
       {"twelve blanks on another background", 12, ' ', 14, 4, 1 + 5 + 1},    // CSI 12 C
   };
   for (const Case& c : cases) {
@@ -351,6 +354,10 @@ TEST(Renderer, BlanksWhoseForegroundAloneChangesAreLeftAndStillComeRightLater) {
   ExpectGridShows(rig.grid, rig.screen, 80, 25);
   EXPECT_EQ(rig.grid.at(8, 25).fg, ExpectedFg(14));
   EXPECT_EQ(rig.grid.at(8, 39).fg, ExpectedFg(14));
+  // The blanks on either side of the text, beside a glyph now, are put right too: some
+  // terminals let a glyph reach a pixel into the next cell and wipe it only on other colours.
+  EXPECT_EQ(rig.grid.at(8, 24).fg, ExpectedFg(14));
+  EXPECT_EQ(rig.grid.at(8, 40).fg, ExpectedFg(14));
 
   // The cursor shows on a blank that still has the old foreground: the cell is put right.
   rig.screen.Locate(8, 45);
@@ -359,19 +366,20 @@ TEST(Renderer, BlanksWhoseForegroundAloneChangesAreLeftAndStillComeRightLater) {
   ExpectGridShows(rig.grid, rig.screen, 80, 25);
   EXPECT_EQ(rig.grid.at(8, 45).fg, ExpectedFg(14));
 
-  // Blanks between words in another foreground on the same background are written with the
-  // colour set: the words still show in theirs.
+  // Blanks between words in another foreground on the same background: the ones beside a word
+  // in their own colour, the ones between with the colour set; the words show in theirs.
   rig.screen.SetCursorShape(CursorShape::Hidden);
   rig.screen.Locate(12, 1);
   rig.screen.SetColor(15, 1);
   rig.screen.PutText(std::string_view("one"));
   rig.screen.SetColor(2, 1);
-  rig.screen.PutText(std::string_view("   "));
+  rig.screen.PutText(std::string_view("      "));
   rig.screen.SetColor(15, 1);
   rig.screen.PutText(std::string_view("two"));
-  const std::string bytes = rig.Frame();
+  rig.Frame();
   ExpectGridShows(rig.grid, rig.screen, 80, 25);
-  EXPECT_EQ(bytes.find("32"), std::string::npos) << "no colour change for the blanks";
+  EXPECT_EQ(rig.grid.at(12, 4).fg, ExpectedFg(2));
+  EXPECT_EQ(rig.grid.at(12, 9).fg, ExpectedFg(2));
 
   // The next frame diffs against what the terminal shows: a blank written in 15 that the
   // model now wants in 2 on another background is rewritten.

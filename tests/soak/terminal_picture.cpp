@@ -244,8 +244,11 @@ std::vector<std::string> TerminalPicture::Differences(const Screen& screen, bool
       const Cell& model = screen.cell(r, c);
       const char32_t ch = Cp437ToUnicode(model.ch);
       const int fg = ForegroundCode(model.color), bg = BackgroundCode(model.color);
-      // A space shows its background only; a visible cursor is drawn in the cell's foreground.
-      const bool fgShows = ch != U' ' || (cursorShown && r == cursorRow && c == cursorColumn);
+      // A space shows its background only; a visible cursor is drawn in the cell's foreground,
+      // and a glyph beside may reach a pixel into it.
+      auto glyphAt = [&](int column) { return Cp437ToUnicode(screen.cell(r, column).ch) != U' '; };
+      const bool fgShows = ch != U' ' || (cursorShown && r == cursorRow && c == cursorColumn) ||
+                           (c > 1 && glyphAt(c - 1)) || (c < kCols && glyphAt(c + 1));
       if (shown.ch == ch && (shown.fg == fg || !fgShows) && shown.bg == bg && shown.blink == model.color.blink)
         continue;
       if (++differing <= 3)

@@ -2,7 +2,7 @@
 // control functions the renderer sends (cursor placement and moves, colours, clearing, cursor
 // shape and visibility, the bell, synchronized output) and of UTF-8 text. The soak compares it
 // with the screen model at every wait: where the terminal is large enough, it must show the
-// model (a space's foreground counts only under a visible cursor).
+// model (a space's foreground counts only under a visible cursor or beside a glyph).
 #pragma once
 #include <cstdint>
 #include <string>

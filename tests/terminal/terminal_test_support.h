@@ -22,7 +22,8 @@ namespace quorvale::testing {
 
 // A screen in fixture form without the foreground of its blank cells ('.' there): a space
 // shows its background only, except under a visible cursor, which terminals draw in the
-// cell's foreground. `cursorRow` and `cursorColumn` (from 1, 0 for none) name that cell.
+// cell's foreground, and beside a glyph, which some terminals let reach a pixel into it.
+// `cursorRow` and `cursorColumn` (from 1, 0 for none) name the cursor's cell.
 inline std::string WithoutBlankForegrounds(const std::string& fixture, int cursorRow = 0, int cursorColumn = 0) {
   std::istringstream in(fixture);
   std::vector<std::vector<bool>> blank;  // per text row, per cell
@@ -42,11 +43,13 @@ inline std::string WithoutBlankForegrounds(const std::string& fixture, int curso
       ++row;
     } else if (part == "foreground") {
       ++row;
-      for (std::size_t c = 0; c < line.size(); ++c) {
+      const std::vector<bool> none;
+      const std::vector<bool>& cells =
+          row <= static_cast<int>(blank.size()) ? blank[static_cast<std::size_t>(row - 1)] : none;
+      for (std::size_t c = 0; c < line.size() && c < cells.size(); ++c) {
         const bool underCursor = row == cursorRow && static_cast<int>(c) + 1 == cursorColumn;
-        if (row <= static_cast<int>(blank.size()) && c < blank[static_cast<std::size_t>(row - 1)].size() &&
-            blank[static_cast<std::size_t>(row - 1)][c] && !underCursor)
-          line[c] = '.';
+        const bool besideGlyph = (c > 0 && !cells[c - 1]) || (c + 1 < cells.size() && !cells[c + 1]);
+        if (cells[c] && !underCursor && !besideGlyph) line[c] = '.';
       }
     }
     out += line;
