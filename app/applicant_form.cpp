@@ -50,14 +50,20 @@ void AskQuestions(Console& c, ErrorTrap& trap, ApplicantRecord& record) {
     std::string answer;
     trap.Run({
         [&] { c.SetColor(1, 2); },
-        [&] { c.Locate(row, kAnswerColumn); c.PutLine(RepeatChar(kBarWidth, std::string(1, glyph::kLightShade))); },
+        [&] {
+          c.Locate(row, kAnswerColumn);
+          c.PutLine(RepeatChar(kBarWidth, std::string(1, glyph::kLightShade)));
+        },
         [&] { c.Locate(row, kAnswerColumn); },
         [&] { answer = c.EditField(); },
         [&] { c.Locate(row, kAnswerColumn); },
         [&] { c.SetColor(7, 0); },
         [&] { c.PutLine(std::string(kBarWidth, ' ')); },
         [&] { c.SetColor(3, 0); },
-        [&] { c.Locate(row, kAnswerColumn); c.PutLine(answer); },
+        [&] {
+          c.Locate(row, kAnswerColumn);
+          c.PutLine(answer);
+        },
         [&] { record.*kApplicantFields[i].member = answer; },
     });
   }
@@ -67,14 +73,26 @@ Answer AskClosingQuestion(Console& c, ErrorTrap& trap) {
   Answer answer = Answer::Escape;
   trap.Run({
       [&] { c.SetColor(7, 0); },
-      [&] { c.Locate(kQuestionRow, kLabelColumn); c.PutLine("Does the above information look correct? (Y/N/ESC)"); },
+      [&] {
+        c.Locate(kQuestionRow, kLabelColumn);
+        c.PutLine("Does the above information look correct? (Y/N/ESC)");
+      },
       [&] {
         for (;;) {
           std::string key = c.WaitKey();
           if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') key[0] = static_cast<char>(key[0] - 'A' + 'a');
-          if (key == "y") { answer = Answer::Yes; return; }
-          if (key == "n") { answer = Answer::No; return; }
-          if (key == key::kEsc) { answer = Answer::Escape; return; }
+          if (key == "y") {
+            answer = Answer::Yes;
+            return;
+          }
+          if (key == "n") {
+            answer = Answer::No;
+            return;
+          }
+          if (key == key::kEsc) {
+            answer = Answer::Escape;
+            return;
+          }
           c.Beep();
         }
       },

@@ -4,9 +4,7 @@
 
 namespace quorvale {
 
-std::string ApplicationFileName(const ApplicantRecord& record) {
-  return record.lastName.substr(0, 8) + ".APP";
-}
+std::string ApplicationFileName(const ApplicantRecord& record) { return record.lastName.substr(0, 8) + ".APP"; }
 
 void WriteApplication(ErrorTrap& trap, FileChannel& file, const ApplicantRecord& r) {
   const std::string name = ApplicationFileName(r);
@@ -24,8 +22,14 @@ void WriteApplication(ErrorTrap& trap, FileChannel& file, const ApplicantRecord&
         file.PutLine(r.lastName);
       },
       [&] { file.PutLine("Please send this application to Ilsabet Morrowan at"); },
-      [&] { file.PutText("         FidoNET number "); file.PutLine(CoordinatorAddress); },
-      [&] { file.PutText("Or upload it to the BBS at "); file.PutLine(CoordinatorBbsPhone); },
+      [&] {
+        file.PutText("         FidoNET number ");
+        file.PutLine(CoordinatorAddress);
+      },
+      [&] {
+        file.PutText("Or upload it to the BBS at ");
+        file.PutLine(CoordinatorBbsPhone);
+      },
       [&] { file.PutLine(" "); },
       [&] { file.PutLine(std::string(55, '_')); },
       [&] { file.PutLine(" "); },
@@ -46,8 +50,14 @@ void ShowFarewell(Console& c, ErrorTrap& trap, const ApplicantRecord& record) {
       [&] { c.ClearScreen(); },
       [&] { c.SetColor(14, 0); },
       [&] { c.PutLine(" "); },
-      [&] { c.Locate(10, 18); c.PutLine("        Thank you for joining Quorvale"); },
-      [&] { c.Locate(11, 18); c.PutLine("         I am sure you will enjoy it!"); },
+      [&] {
+        c.Locate(10, 18);
+        c.PutLine("        Thank you for joining Quorvale");
+      },
+      [&] {
+        c.Locate(11, 18);
+        c.PutLine("         I am sure you will enjoy it!");
+      },
       [&] { c.SetColor(3, 0); },
       [&] {
         c.Locate(13, 18);
@@ -55,7 +65,10 @@ void ShowFarewell(Console& c, ErrorTrap& trap, const ApplicantRecord& record) {
         c.PutText(name);
         c.PutLine(" file");
       },
-      [&] { c.Locate(14, 18); c.PutLine(" that was just created in this directory back to"); },
+      [&] {
+        c.Locate(14, 18);
+        c.PutLine(" that was just created in this directory back to");
+      },
       [&] {
         c.Locate(15, 18);
         c.PutText(std::string(14, ' '));
@@ -63,7 +76,10 @@ void ShowFarewell(Console& c, ErrorTrap& trap, const ApplicantRecord& record) {
         c.PutLine(".");
       },
       [&] { c.SetColor(7, 0); },
-      [&] { c.Locate(17, 18); c.PutLine("         Programmed by Corin Vastelle"); },
+      [&] {
+        c.Locate(17, 18);
+        c.PutLine("         Programmed by Corin Vastelle");
+      },
   });
   c.EndRun(false);
 }

@@ -27,9 +27,7 @@ void ErrorTrap::Handle(ErrorCode code) {
         console_.PutLine();
         console_.PromptLine("Please check that the printer is on, and press Enter.");
         break;
-      case code::kOutOfPaper:
-        console_.PromptLine("Please put paper in the printer and press Enter.");
-        break;
+      case code::kOutOfPaper: console_.PromptLine("Please put paper in the printer and press Enter."); break;
       default:
         console_.PutText("Unexpected error code ");
         console_.PutText(std::int64_t{code});

@@ -16,11 +16,11 @@ using Pieces = std::vector<std::function<void()>>;
 Pieces StartScreen(Console& console);
 
 // The moves, named by what they leave on the screen.
-Pieces HighlightExitItem(Console& console);      // " Begin   " to " Exit    "
-Pieces ReopenFirstPullDown(Console& console);    // back onto " Begin   ", from below or from Exit
-Pieces OpenEchosPullDown(Console& console);      // onto " Echos ", its pull-down open on the view item
-Pieces HighlightViewItem(Console& console);      // up from the print item
-Pieces HighlightExitTitle(Console& console);     // onto " Exit ", every pull-down closed
+Pieces HighlightExitItem(Console& console);                   // " Begin   " to " Exit    "
+Pieces ReopenFirstPullDown(Console& console);                 // back onto " Begin   ", from below or from Exit
+Pieces OpenEchosPullDown(Console& console);                   // onto " Echos ", its pull-down open on the view item
+Pieces HighlightViewItem(Console& console);                   // up from the print item
+Pieces HighlightExitTitle(Console& console);                  // onto " Exit ", every pull-down closed
 Pieces HighlightEchosItem(Console& console, EchosItem item);  // within the Echos pull-down
 
 // Draws the pieces straight away (for a picture of a screen rather than a step of an action).

@@ -121,7 +121,7 @@ class Floor {
     Costs out = in;
     if (from.rowKnown && from.columnKnown && from.row == row && from.column == column) return out;
     int move = column == 1 ? (row == 1 ? 3 : 3 + Digits(row)) : 4 + Digits(row) + Digits(column);
-    int keepColumn = kNever;  // onto the row with the column kept
+    int keepColumn = kNever;   // onto the row with the column kept
     int toColumnOne = kNever;  // onto the row at column 1
     if (from.rowKnown) {
       const int down = row - from.row;

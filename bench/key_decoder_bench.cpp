@@ -16,12 +16,28 @@ namespace {
 
 std::string MixedInput(std::size_t size) {
   const std::vector<std::string> pieces = {
-      "Lighthouse BBS", "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D",  // text, arrows
-      "\x1bOH", "\x1bOF", "\x1b[2~", "\x1b[3~",                  // Home, End, Ins, Del
-      "\x1b[1;5D", "\x1b[1;5C", "\x1b[1;5F",                      // Ctrl-Left, Ctrl-Right, Ctrl-End
-      "\x1bOP", "\x1b[15~", "\x1b[24~",                           // F1, F5, F12
-      "\xc3\xa9t\xc3\xa9 ", "\xe2\x96\x91",                       // UTF-8: été, a shade glyph
-      "\x1bx", "\r", "\x7f", "\t", "1-555-555-0142",              // Alt-X, Enter, Backspace, Tab
+      "Lighthouse BBS",
+      "\x1b[A",
+      "\x1b[B",
+      "\x1b[C",
+      "\x1b[D",  // text, arrows
+      "\x1bOH",
+      "\x1bOF",
+      "\x1b[2~",
+      "\x1b[3~",  // Home, End, Ins, Del
+      "\x1b[1;5D",
+      "\x1b[1;5C",
+      "\x1b[1;5F",  // Ctrl-Left, Ctrl-Right, Ctrl-End
+      "\x1bOP",
+      "\x1b[15~",
+      "\x1b[24~",  // F1, F5, F12
+      "\xc3\xa9t\xc3\xa9 ",
+      "\xe2\x96\x91",  // UTF-8: été, a shade glyph
+      "\x1bx",
+      "\r",
+      "\x7f",
+      "\t",
+      "1-555-555-0142",  // Alt-X, Enter, Backspace, Tab
   };
   std::string out;
   for (std::size_t i = 0; out.size() < size; ++i) out += pieces[i % pieces.size()];

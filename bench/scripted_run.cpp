@@ -41,8 +41,8 @@ Reply Between(const Checkpoint& from, const Checkpoint& to, const std::string* w
   if (!written) return r;
   TerminalState state;
   state.Feed(std::string_view(*written).substr(0, from.bytes));
-  const FloorResult floor = FrameFloor(std::string_view(*written).substr(from.bytes, r.bytes), state.picture(),
-                                       FromModel(to.screen), state);
+  const FloorResult floor =
+      FrameFloor(std::string_view(*written).substr(from.bytes, r.bytes), state.picture(), FromModel(to.screen), state);
   r.floor = floor.floor;
   r.floorRatio = floor.ratio();
   return r;
@@ -63,21 +63,28 @@ ScriptRun RunScript(const std::vector<std::string>& pieces, bool floors) {
   Program program(terminal, files, printer);
   terminal.SetCheckpoint([&] {
     Clock::time_point reached = Clock::now();
-    checkpoints.push_back({terminal.bytesWritten(), terminal.writeCalls(), terminal.sleeps(), terminal.timedWaits(),
-                           program.console().screen(), reached, {}});
+    checkpoints.push_back({terminal.bytesWritten(),
+                           terminal.writeCalls(),
+                           terminal.sleeps(),
+                           terminal.timedWaits(),
+                           program.console().screen(),
+                           reached,
+                           {}});
     checkpoints.back().resumed = Clock::now();
   });
   program.Run();
 
   const std::string* written = floors ? &terminal.written() : nullptr;
   ScriptRun run;
-  if (terminal.writeCalls() > 0) run.secondsToFirstWrite = std::chrono::duration<double>(terminal.firstWrite() - start).count();
+  if (terminal.writeCalls() > 0)
+    run.secondsToFirstWrite = std::chrono::duration<double>(terminal.firstWrite() - start).count();
   if (checkpoints.size() >= 2) {
     run.startup = Between(checkpoints[0], checkpoints[1], written);
     // The first frame replaces whatever the terminal showed before, so every cell is new.
     run.startup.cellsChanged = static_cast<std::size_t>(kRows) * kCols;
   }
-  for (std::size_t i = 1; i + 1 < checkpoints.size(); ++i) run.replies.push_back(Between(checkpoints[i], checkpoints[i + 1], written));
+  for (std::size_t i = 1; i + 1 < checkpoints.size(); ++i)
+    run.replies.push_back(Between(checkpoints[i], checkpoints[i + 1], written));
   return run;
 }
 

@@ -27,7 +27,7 @@ struct ScriptRun {
   // From the program's construction until it waits for the first piece; its cells are all 2000,
   // since the first frame paints every one.
   Reply startup;
-  std::vector<Reply> replies;  // replies[i]: from piece i until the program waits for the next one
+  std::vector<Reply> replies;       // replies[i]: from piece i until the program waits for the next one
   double secondsToFirstWrite = -1;  // -1 when nothing was written at all
 };
 

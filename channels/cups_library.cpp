@@ -31,11 +31,11 @@ Function Find(const char* name) {
 
 // Calls the library's function of the same name with the arguments given, or gives back the
 // failure value when there is none.
-#define QUORVALE_CUPS_CALL(name, failure, ...)                                 \
-  static const auto function = Find<decltype(&::name)>(#name);                 \
+#define QUORVALE_CUPS_CALL(name, failure, ...)                 \
+  static const auto function = Find<decltype(&::name)>(#name); \
   return function ? function(__VA_ARGS__) : failure
-#define QUORVALE_CUPS_CALL_VOID(name, ...)                                     \
-  static const auto function = Find<decltype(&::name)>(#name);                 \
+#define QUORVALE_CUPS_CALL_VOID(name, ...)                     \
+  static const auto function = Find<decltype(&::name)>(#name); \
   if (function) function(__VA_ARGS__)
 
 extern "C" {
@@ -103,8 +103,8 @@ ipp_status_t cupsCancelDestJob(http_t* http, cups_dest_t* dest, int job_id) {
 
 // Requests and their answers.
 ipp_t* ippNewRequest(ipp_op_t op) { QUORVALE_CUPS_CALL(ippNewRequest, nullptr, op); }
-ipp_attribute_t* ippAddString(ipp_t* ipp, ipp_tag_t group, ipp_tag_t value_tag, const char* name,
-                              const char* language, const char* value) {
+ipp_attribute_t* ippAddString(ipp_t* ipp, ipp_tag_t group, ipp_tag_t value_tag, const char* name, const char* language,
+                              const char* value) {
   QUORVALE_CUPS_CALL(ippAddString, nullptr, ipp, group, value_tag, name, language, value);
 }
 ipp_attribute_t* ippAddStrings(ipp_t* ipp, ipp_tag_t group, ipp_tag_t value_tag, const char* name, int num_values,

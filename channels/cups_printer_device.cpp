@@ -50,10 +50,10 @@ struct CupsPrinterDevice::Session {
   Clock::time_point deadline;  // of the request under way
   QueueState state;
   bool accepting = false;
-  bool stateUnused = false;  // read while connecting, not yet looked at by a line
+  bool stateUnused = false;       // read while connecting, not yet looked at by a line
   bool controlAbandoned = false;  // a request on it was given up on: its answer may still come
-  int job = 0;               // the open job, 0 for none
-  bool broken = false;       // the job's document stream failed
+  int job = 0;                    // the open job, 0 for none
+  bool broken = false;            // the job's document stream failed
 };
 
 CupsPrinterDevice::CupsPrinterDevice(std::string destination, std::chrono::milliseconds deadline)

@@ -9,11 +9,20 @@ namespace {
 bool IsRefused(unsigned char c) {
   if (c < 32) return true;
   switch (c) {
-    case '"': case '+': case ',': case ':': case ';': case '<': case '=': case '>':
-    case '[': case ']': case '|': case '*': case '?':
-      return true;
-    default:
-      return false;
+    case '"':
+    case '+':
+    case ',':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '[':
+    case ']':
+    case '|':
+    case '*':
+    case '?': return true;
+    default: return false;
   }
 }
 

@@ -1,7 +1,7 @@
 #include "channels/listing_channel.h"
 
-#include "channels/errno_codes.h"
 #include "base/error_code.h"
+#include "channels/errno_codes.h"
 
 namespace quorvale {
 

@@ -31,7 +31,7 @@ bool WantsPaper(std::string_view condition) { return condition == "media-empty" 
 // Conditions in which the printer cannot print at all; others (toner low, a missing filter)
 // leave it printing.
 bool StopsPrinting(std::string_view condition) {
-  constexpr std::array<std::string_view, 8> kFaults = {"offline",        "paused",    "other",    "door-open",
+  constexpr std::array<std::string_view, 8> kFaults = {"offline",        "paused",     "other",     "door-open",
                                                        "interlock-open", "cover-open", "media-jam", "shutdown"};
   for (std::string_view fault : kFaults)
     if (condition == fault) return true;

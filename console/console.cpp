@@ -91,7 +91,8 @@ bool IsSingleItem(std::string_view line) {
 void Console::PauseSwallowingKeys(int ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !terminal_.WaitForInput(static_cast<int>(left.count()))) return;
     keyboard_.Waiting();
     keyboard_.Clear();

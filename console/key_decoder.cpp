@@ -103,13 +103,18 @@ std::optional<Keystroke> ResolveText(char32_t ch, unsigned mods) {
       if (letter) return Keystroke::Char(static_cast<std::uint8_t>(lower - 'a' + 1));
       switch (ch) {
         case '\r': return Keystroke::Char(10);
-        case 0x7F: case 8: return Keystroke::Char(127);
-        case '2': case '@': case ' ': return Keystroke::Ext(ext::kCtrl2);
+        case 0x7F:
+        case 8: return Keystroke::Char(127);
+        case '2':
+        case '@':
+        case ' ': return Keystroke::Ext(ext::kCtrl2);
         case '[': return Keystroke::Char(27);
         case '\\': return Keystroke::Char(28);
         case ']': return Keystroke::Char(29);
-        case '6': case '^': return Keystroke::Char(30);
-        case '-': case '_': return Keystroke::Char(31);
+        case '6':
+        case '^': return Keystroke::Char(30);
+        case '-':
+        case '_': return Keystroke::Char(31);
         default: return Keystroke::Discard();
       }
     case kAlt:
@@ -208,19 +213,34 @@ struct KeyWithShift {
 // (Shift-F1 and Shift-F2 send 23 and 24 there, the same as F11 and F12, and read as those).
 std::optional<KeyWithShift> TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return KeyWithShift{Key::Home, 0};
+    case 1:
+    case 7: return KeyWithShift{Key::Home, 0};
     case 2: return KeyWithShift{Key::Ins, 0};
     case 3: return KeyWithShift{Key::Del, 0};
-    case 4: case 8: return KeyWithShift{Key::End, 0};
+    case 4:
+    case 8: return KeyWithShift{Key::End, 0};
     case 5: return KeyWithShift{Key::PgUp, 0};
     case 6: return KeyWithShift{Key::PgDn, 0};
-    case 11: case 12: case 13: case 14: case 15: return KeyWithShift{FunctionKey(n - 11), 0};
-    case 17: case 18: case 19: case 20: case 21: return KeyWithShift{FunctionKey(n - 12), 0};
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return KeyWithShift{FunctionKey(n - 11), 0};
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return KeyWithShift{FunctionKey(n - 12), 0};
     case 23: return KeyWithShift{Key::F11, 0};
     case 24: return KeyWithShift{Key::F12, 0};
-    case 25: case 26: return KeyWithShift{FunctionKey(n - 23), kShift};
-    case 28: case 29: return KeyWithShift{FunctionKey(n - 24), kShift};
-    case 31: case 32: case 33: case 34: return KeyWithShift{FunctionKey(n - 25), kShift};
+    case 25:
+    case 26: return KeyWithShift{FunctionKey(n - 23), kShift};
+    case 28:
+    case 29: return KeyWithShift{FunctionKey(n - 24), kShift};
+    case 31:
+    case 32:
+    case 33:
+    case 34: return KeyWithShift{FunctionKey(n - 25), kShift};
     default: return std::nullopt;
   }
 }
@@ -259,15 +279,19 @@ Meaning CsiMeaning(std::string_view body, std::uint8_t final) {
   }
   switch (final) {
     case 'Z': return p.count == 0 ? Meaning::Of(Keystroke::Ext(ext::kShiftTab)) : Meaning::None();
-    case 'E': case 'G': return Meaning::OfKey(Key::Other, 0);  // keypad centre without a digit
-    case 'a': case 'b': case 'c': case 'd': {                  // rxvt's Shift with the arrows
+    case 'E':
+    case 'G': return Meaning::OfKey(Key::Other, 0);  // keypad centre without a digit
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': {  // rxvt's Shift with the arrows
       constexpr Key kArrows[] = {Key::Up, Key::Down, Key::Right, Key::Left};
       return p.count == 0 ? Meaning::OfKey(kArrows[final - 'a'], kShift) : Meaning::None();
     }
     case '~': {
       int n = p.at(0);
       if (n == 200 || n == 201) return Meaning::None();  // bracketed paste markers
-      if (n == 27 && p.count == 3) {                      // modifyOtherKeys: 27;N;code
+      if (n == 27 && p.count == 3) {                     // modifyOtherKeys: 27;N;code
         std::optional<unsigned> mods = Modifiers(p.at(1));
         if (!mods || p.at(2) == kNoValue) return Meaning::None();
         return Meaning::OfText(static_cast<char32_t>(p.at(2)), *mods);
@@ -277,7 +301,9 @@ Meaning CsiMeaning(std::string_view body, std::uint8_t final) {
       if (!k || !mods) return Meaning::None();
       return Meaning::OfKey(k->key, k->mods | *mods);
     }
-    case '$': case '^': case '@': {  // rxvt: Shift, Ctrl, Ctrl+Shift
+    case '$':
+    case '^':
+    case '@': {  // rxvt: Shift, Ctrl, Ctrl+Shift
       std::optional<KeyWithShift> k = p.count == 1 ? TildeKey(p.at(0)) : std::nullopt;
       if (!k) return Meaning::None();
       unsigned mods = final == '$' ? kShift : final == '^' ? kCtrl : kCtrl | kShift;
@@ -431,7 +457,7 @@ Item ScanEscape(const std::uint8_t* p, std::size_t n) {
   if (c == kEscByte) {
     if (n == 2) return Item::NeedMore();
     if (p[2] != '[' && p[2] != 'O') return Item::Done(2, Keystroke::Discard());  // Alt-Esc
-    Item item = ScanSequence(p + 1, n - 1);  // Alt with a whole sequence (rxvt)
+    Item item = ScanSequence(p + 1, n - 1);                                      // Alt with a whole sequence (rxvt)
     item.length += 1;
     item.prefixMods = kAlt;
     if (item.status == Item::Status::Done) item.key = Finish(item.meaning, kAlt);
@@ -467,9 +493,7 @@ Item ScanItem(const std::uint8_t* p, std::size_t n) {
   return Item::Done(u.length, u.valid ? PlainCharacter(u.ch) : std::nullopt);
 }
 
-unsigned ModifierBits(HeldModifiers m) {
-  return (m.shift ? kShift : 0) | (m.ctrl ? kCtrl : 0) | (m.alt ? kAlt : 0);
-}
+unsigned ModifierBits(HeldModifiers m) { return (m.shift ? kShift : 0) | (m.ctrl ? kCtrl : 0) | (m.alt ? kAlt : 0); }
 
 // The key with the modifiers held added, for the keys whose bytes do not change with them: the
 // cursor, editing and function keys that came without modifiers of their own, and Tab. Other

@@ -50,8 +50,8 @@ inline constexpr std::uint8_t kShiftF11 = 135, kShiftF12 = 136, kCtrlF11 = 137, 
                               kAltF12 = 140;
 inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
                               kPgDn = 81, kIns = 82, kDel = 83;
-inline constexpr std::uint8_t kCtrlPrtSc = 114, kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117,
-                              kCtrlPgDn = 118, kCtrlHome = 119, kCtrlPgUp = 132;
+inline constexpr std::uint8_t kCtrlPrtSc = 114, kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118,
+                              kCtrlHome = 119, kCtrlPgUp = 132;
 inline constexpr std::uint8_t kAltDigit1 = 120;  // Alt-1..9, 0, minus, equals: 120..131
 }  // namespace ext
 

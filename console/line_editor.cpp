@@ -31,9 +31,7 @@ namespace {
 
 constexpr char kBreakText[] = "*Break*";
 
-bool IsWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool IsWordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // The extended codes a keystroke can carry; any other code is a discarded keystroke.
 bool IsKnownExtended(std::uint8_t code) {
@@ -131,26 +129,27 @@ LineEditor::Action LineEditor::Classify(const Keystroke& k) const {
     case Keystroke::Kind::Character: break;
   }
   switch (k.code) {
-    case 2: return Action::WordLeft;      // Ctrl-B
-    case 3: return Action::Break;         // Ctrl-C
-    case 5: return Action::DeleteToEnd;   // Ctrl-E
-    case 6: return Action::WordRight;     // Ctrl-F
-    case 7:                               // Ctrl-G
-    case 12:                              // Ctrl-L
-    case 30:                              // Ctrl-6
-    case 31: return Action::Bell;         // Ctrl-minus
-    case 8: return Action::Backspace;     // Backspace, Ctrl-H
-    case 9: return Action::Tab;           // Tab, Ctrl-I
-    case 10: return Action::LeaveInsert;  // Ctrl-J (and the line feeds of a file or pipe)
-    case 11: return Action::Home;         // Ctrl-K
-    case 13: return Action::Enter;        // Enter, Ctrl-M
-    case 14: return Action::End;          // Ctrl-N
-    case 18: return Action::SwitchInsert; // Ctrl-R
+    case 2: return Action::WordLeft;          // Ctrl-B
+    case 3: return Action::Break;             // Ctrl-C
+    case 5: return Action::DeleteToEnd;       // Ctrl-E
+    case 6: return Action::WordRight;         // Ctrl-F
+    case 7:                                   // Ctrl-G
+    case 12:                                  // Ctrl-L
+    case 30:                                  // Ctrl-6
+    case 31: return Action::Bell;             // Ctrl-minus
+    case 8: return Action::Backspace;         // Backspace, Ctrl-H
+    case 9: return Action::Tab;               // Tab, Ctrl-I
+    case 10: return Action::LeaveInsert;      // Ctrl-J (and the line feeds of a file or pipe)
+    case 11: return Action::Home;             // Ctrl-K
+    case 13: return Action::Enter;            // Enter, Ctrl-M
+    case 14: return Action::End;              // Ctrl-N
+    case 18: return Action::SwitchInsert;     // Ctrl-R
     case 20: return Action::FunctionKeyLine;  // Ctrl-T
-    case 21:                              // Ctrl-U
-    case 27: return Action::EraseLine;    // Esc
-    case 28: return Action::Right;        // Ctrl-backslash
-    case 29: return Action::Left;         // Ctrl-]
+    case 21:                                  // Ctrl-U
+    case 27: return Action::EraseLine;        // Esc
+    case 28: return Action::Right;            // Ctrl-backslash
+    case 29:
+      return Action::Left;  // Ctrl-]
     // 253 never comes from the keyboard; 0 comes only from a file or pipe, where it is
     // ignored like a keystroke that yields no key. 254 from there is text like any other byte.
     case 0:

@@ -64,7 +64,7 @@ class LineEditor {
   std::size_t position_ = 0;
   bool insert_ = false;
   std::string group_;
-  int startLinear_ = 0;            // (row - 1) * 80 + (column - 1) of the start cell
+  int startLinear_ = 0;             // (row - 1) * 80 + (column - 1) of the start cell
   std::uint64_t startScrolls_ = 0;  // the screen's scroll count when the start was taken
 };
 

@@ -1,8 +1,5 @@
 #include "console/posix_terminal.h"
 
-#include "console/linux_console.h"
-#include "console/terminal_signals.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -12,6 +9,9 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+
+#include "console/linux_console.h"
+#include "console/terminal_signals.h"
 
 #if defined(__linux__) && __has_include(<linux/kd.h>)
 #include <linux/kd.h>
@@ -72,9 +72,7 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd)
   AskSize();
 }
 
-PosixTerminal::~PosixTerminal() {
-  Restore();
-}
+PosixTerminal::~PosixTerminal() { Restore(); }
 
 bool PosixTerminal::Open() {
   if (open_) return true;
@@ -198,7 +196,7 @@ bool PosixTerminal::WaitForInput(int timeoutMs) {
     const int ready = ::poll(fds, wakeRead_ >= 0 ? 2 : 1, wait);
     if (ready < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;  // a handler's byte shows in the next poll
-      inputClosed_ = true;  // polling itself fails: waiting again would only spin
+      inputClosed_ = true;                              // polling itself fails: waiting again would only spin
       return true;
     }
     if (ready == 0) return false;

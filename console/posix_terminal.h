@@ -1,6 +1,6 @@
 // The process's own terminal: raw unechoed input, the output modes the screen needs, and the
-// signals that concern a full-screen program (console/terminal_signals.h). Standard input and output may also be files or
-// pipes; then nothing is switched and bytes simply pass.
+// signals that concern a full-screen program (console/terminal_signals.h). Standard input and output may also be files
+// or pipes; then nothing is switched and bytes simply pass.
 #pragma once
 #include <cstdint>
 #include <string>

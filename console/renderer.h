@@ -64,8 +64,8 @@ class Renderer {
   int columns_ = 0;  // the part of the model that fits this frame
   int rows_ = 0;
 
-  bool sizeNotice_ = true;     // a terminal too small gets the notice
-  bool noticeShown_ = false;   // the terminal shows the notice for the size below
+  bool sizeNotice_ = true;    // a terminal too small gets the notice
+  bool noticeShown_ = false;  // the terminal shows the notice for the size below
   int noticeColumns_ = 0;
   int noticeRows_ = 0;
 

@@ -53,9 +53,7 @@ void Screen::PutLine(std::int64_t number) {
   LineEnd();
 }
 
-void Screen::Beep() {
-  ++bellsTotal_;
-}
+void Screen::Beep() { ++bellsTotal_; }
 
 void Screen::WriteItem(std::string_view text) {
   // Fit rule: a text that does not fit in the rest of the row starts on the next one.
@@ -66,17 +64,13 @@ void Screen::WriteItem(std::string_view text) {
 
 void Screen::WriteByte(std::uint8_t byte) {
   switch (byte) {
-    case 7:
-      Beep();
-      return;
+    case 7: Beep(); return;
     case 9:
       do StoreGlyph(' ');
       while ((column_ - 1) % 8 != 0);
       return;
     case 10:
-    case 13:
-      LineEnd();
-      return;
+    case 13: LineEnd(); return;
     case 11:
       row_ = 1;
       column_ = 1;
@@ -88,11 +82,17 @@ void Screen::WriteByte(std::uint8_t byte) {
       return;
     case 28:
       if (column_ < kCols) ++column_;
-      else if (row_ <= 23) { ++row_; column_ = 1; }
+      else if (row_ <= 23) {
+        ++row_;
+        column_ = 1;
+      }
       return;
     case 29:
       if (column_ > 1) --column_;
-      else if (row_ >= 2 && row_ <= 24) { --row_; column_ = kCols; }
+      else if (row_ >= 2 && row_ <= 24) {
+        --row_;
+        column_ = kCols;
+      }
       return;
     case 30:
       if (row_ >= 2 && row_ <= 24) --row_;
@@ -100,8 +100,7 @@ void Screen::WriteByte(std::uint8_t byte) {
     case 31:
       if (row_ <= 23) ++row_;
       return;
-    default:
-      StoreGlyph(byte);
+    default: StoreGlyph(byte);
   }
 }
 
@@ -172,7 +171,8 @@ void Screen::DrawFunctionKeyLine() {
     std::string label = std::to_string(slot);
     label.resize(8, ' ');
     for (int i = 0; i < 8; ++i)
-      cells_[Index(kRows, (slot - 1) * 8 + 1 + i)] = Cell{static_cast<std::uint8_t>(label[static_cast<std::size_t>(i)]), color};
+      cells_[Index(kRows, (slot - 1) * 8 + 1 + i)] =
+          Cell{static_cast<std::uint8_t>(label[static_cast<std::size_t>(i)]), color};
   }
 }
 

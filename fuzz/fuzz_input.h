@@ -14,12 +14,12 @@
 namespace quorvale::fuzz {
 
 // Fails the run loudly: libFuzzer keeps the input that got here.
-#define QUORVALE_FUZZ_CHECK(condition)                                                     \
-  do {                                                                                     \
-    if (!(condition)) {                                                                    \
+#define QUORVALE_FUZZ_CHECK(condition)                                                   \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
       std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                        \
-    }                                                                                      \
+      std::abort();                                                                      \
+    }                                                                                    \
   } while (0)
 
 // Types bytes into the terminal as reads of 1 to 64 bytes, lengths drawn from seed.

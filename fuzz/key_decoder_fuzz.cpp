@@ -10,8 +10,8 @@
 #include "console/keyboard.h"
 #include "fuzz_input.h"
 
-using quorvale::KeyDecoder;
 using quorvale::Keyboard;
+using quorvale::KeyDecoder;
 using quorvale::Keystroke;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

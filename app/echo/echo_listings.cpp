@@ -9,12 +9,8 @@ namespace quorvale {
 
 std::vector<std::string> PrintedEchoListLines() {
   std::vector<std::string> lines = {
-      "",
-      "               Echo List for Quorvale",
-      "    Handles are acceptable in all echomail areas",
-      "",
-      " Tag Line                 Description",
-      std::string(60, '_'),
+      "", "               Echo List for Quorvale", "    Handles are acceptable in all echomail areas",
+      "", " Tag Line                 Description", std::string(60, '_'),
       "",
   };
   for (std::string& line : EchoListingLines()) lines.push_back(std::move(line));
@@ -39,8 +35,7 @@ void PrintEchoList(Console& console, ErrorTrap& trap, ListingChannel& printer) {
   // Nothing is drawn and the cursor stays where the pull-down left it: a printer prompt from
   // the trap appears there, in this colour.
   s.Color(15, 0);
-  for (std::string& line : PrintedEchoListLines())
-    s.Add([&printer, line = std::move(line)] { printer.PutLine(line); });
+  for (std::string& line : PrintedEchoListLines()) s.Add([&printer, line = std::move(line)] { printer.PutLine(line); });
   // A step of its own, so that it comes after the last line even when that line failed.
   s.Add([&printer] { printer.EndListing(); });
   trap.Run(s.steps());
@@ -54,8 +49,7 @@ void WriteEchoListFile(Console& console, ErrorTrap& trap, FileChannel& file) {
   s.Put(6, 36, "     [PAUSE]      ");
   s.WaitForKey();  // Esc too goes on: the file cannot be cancelled here
   s.Add([&file] { file.Open(kEchoListFileName); });
-  for (std::string& line : FileEchoListLines())
-    s.Add([&file, line = std::move(line)] { file.PutLine(line); });
+  for (std::string& line : FileEchoListLines()) s.Add([&file, line = std::move(line)] { file.PutLine(line); });
   s.Add([&file] { file.Close(); });
   s.Add([&console] { DrawEchosPullDownItems(console, EchosItem::Output); });
   trap.Run(s.steps());

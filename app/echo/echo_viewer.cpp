@@ -18,7 +18,8 @@ constexpr std::size_t kAreasPerPage = 12;
 constexpr int kFirstAreaRow = 8;
 constexpr int kTextColumn = 7;
 constexpr int kPromptRow = 21;
-static_assert(kFirstAreaRow + static_cast<int>(kAreasPerPage) <= kPromptRow, "a page's areas must end above its prompt");
+static_assert(kFirstAreaRow + static_cast<int>(kAreasPerPage) <= kPromptRow,
+              "a page's areas must end above its prompt");
 
 struct Prompt {
   int column;

@@ -10,9 +10,9 @@
 namespace quorvale::testing {
 namespace {
 
-const std::array<std::string, 12> kAnswers = {"Ann",          "Smith",      "12 Elm Street", "Springfield",
-                                              "OR",           "Night Owl",  "1-555-0100",    "1-555-0101",
-                                              "14400",        "FrontRow",   "Annie",         "Wildcat"};
+const std::array<std::string, 12> kAnswers = {"Ann",   "Smith",     "12 Elm Street", "Springfield",
+                                              "OR",    "Night Owl", "1-555-0100",    "1-555-0101",
+                                              "14400", "FrontRow",  "Annie",         "Wildcat"};
 
 void TypeAnswers(ProgramHarness& h, const std::array<std::string, 12>& answers) {
   for (const std::string& a : answers) h.Line(a);

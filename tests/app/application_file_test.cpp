@@ -14,8 +14,8 @@ namespace quorvale::testing {
 namespace {
 
 std::array<std::string, 12> Answers(const std::string& first, const std::string& last) {
-  return {first, last, "12 Elm Street", "Springfield", "OR", "Night Owl", "1-555-0100", "1-555-0101", "14400",
-          "FrontRow", "Annie", "Wildcat"};
+  return {first,        last,         "12 Elm Street", "Springfield", "OR",    "Night Owl",
+          "1-555-0100", "1-555-0101", "14400",         "FrontRow",    "Annie", "Wildcat"};
 }
 
 // A run in a fresh working directory with real files: the form answered, then "y".
@@ -83,8 +83,8 @@ TEST(ApplicationFile, RefusedNamesReportTheCodeAndEndWithStatusOne) {
     std::string last;
     int code;
   };
-  for (const Case& c : {Case{"St.John", 64}, Case{"a*b", 64}, Case{"../evil", 64}, Case{"/tmp/x", 64},
-                        Case{"dir\\x", 64}}) {
+  for (const Case& c :
+       {Case{"St.John", 64}, Case{"a*b", 64}, Case{"../evil", 64}, Case{"/tmp/x", 64}, Case{"dir\\x", 64}}) {
     Applied a("Ann", c.last, {Left(), Enter()});
     const Screen& s = a.h.screen();
     EXPECT_EQ(a.h.exitStatus(), 1) << c.last;
@@ -110,7 +110,8 @@ TEST(ApplicationFile, ExistingUnwritableFileGives75AndStaysUnchanged) {
   EXPECT_EQ(h.exitStatus(), 1);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "SMITH.APP"));
   bool found = false;
-  for (int r = 1; r <= kRows; ++r) found = found || h.screen().RowText(r).rfind("Unexpected error code  75 at  0 ", 0) == 0;
+  for (int r = 1; r <= kRows; ++r)
+    found = found || h.screen().RowText(r).rfind("Unexpected error code  75 at  0 ", 0) == 0;
   EXPECT_TRUE(found);
 }
 

@@ -17,10 +17,10 @@
 #include "channels/scripted_file_system.h"
 #include "console/console.h"
 #include "console/run_end.h"
+#include "support/failure_code.h"
 #include "support/fake_printer.h"
 #include "support/fake_terminal.h"
 #include "support/program_harness.h"
-#include "support/failure_code.h"
 #include "support/screen_fixture.h"
 #include "support/temp_dir.h"
 
@@ -72,7 +72,8 @@ class TrapScenario : public ::testing::Test {
     const Screen& s = screen();
     const int column = s.cursorColumn();
     if (column <= static_cast<int>(prompt.size())) return false;
-    return s.RowText(s.cursorRow()).substr(static_cast<std::size_t>(column - 1) - prompt.size(), prompt.size()) == prompt;
+    return s.RowText(s.cursorRow()).substr(static_cast<std::size_t>(column - 1) - prompt.size(), prompt.size()) ==
+           prompt;
   }
 
   // The printer fails the byte at each of these indices (bytes taken so far) once.
@@ -137,7 +138,8 @@ TEST_F(TrapScenario, APrinterSwitchedOffAsksOnceForEveryLineInRedAfterAnEmptyLin
     rows.push_back(row);
     EXPECT_EQ(s.cursorColumn(), 54);
     EXPECT_EQ(CellText(s, row, 1, 53), kFaultPrompt);
-    for (int c = 1; c <= 53; ++c) ASSERT_EQ(s.cell(row, c).color, (CellColor{4, 0})) << "row " << row << " column " << c;
+    for (int c = 1; c <= 53; ++c)
+      ASSERT_EQ(s.cell(row, c).color, (CellColor{4, 0})) << "row " << row << " column " << c;
     // One row between this prompt and the one before, where the answer ended its line.
     if (rows.size() > 1) {
       EXPECT_EQ(CellText(s, row - 2, 1, 53), kFaultPrompt) << "prompt " << rows.size();

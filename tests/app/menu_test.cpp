@@ -59,7 +59,8 @@ TEST(Menu, LetteredTransitionsDrawTheirPieces) {
 
 TEST(Menu, LeftFromAnEchosItemRepaintsBackdropAndTitle) {
   After start({});
-  for (auto keys : {std::initializer_list<Keystroke>{Right(), Left()}, {Right(), Down(), Left()},
+  for (auto keys : {std::initializer_list<Keystroke>{Right(), Left()},
+                    {Right(), Down(), Left()},
                     {Right(), Down(), Down(), Left()}}) {
     After left(keys);
     EXPECT_EQ(left.h.program().menu().state(), MenuState::BeginItem);

@@ -12,9 +12,9 @@ namespace quorvale::testing {
 namespace {
 
 // About 590,000 now in a Release build (730,000 in the tests' build), with the C++ runtime
-// linked into the program; 2.2 million when it was a shared library. The budget leaves room for the first frame to change and is far below what a
-// shared library with a start of its own brings: the C++ runtime adds 1.6 million, a printing
-// library with the thirty libraries it needs 7.5 million, and start-up time with them.
+// linked into the program; 2.2 million when it was a shared library. The budget leaves room for the first frame to
+// change and is far below what a shared library with a start of its own brings: the C++ runtime adds 1.6 million, a
+// printing library with the thirty libraries it needs 7.5 million, and start-up time with them.
 constexpr long kBudget = 1'000'000;
 
 TEST(Startup, InstructionsFromExecToTheFirstFrameStayWithinBudget) {
@@ -25,11 +25,10 @@ TEST(Startup, InstructionsFromExecToTheFirstFrameStayWithinBudget) {
   ScopedWorkDir dir;
   // callgrind writes a part of its count after each screen shown; part 1 is the start.
   const std::string out = (dir.path() / "callgrind.out").string();
-  const CommandOutput run =
-      RunArgv({"sh", "-c",
-               "valgrind --tool=callgrind --callgrind-out-file=" + ShellQuoted(out) +
-                   " --dump-after='quorvale::Console::Show()' " + ShellQuoted(QUORVALE_BINARY) +
-                   " </dev/null >/dev/null 2>&1"});
+  const CommandOutput run = RunArgv({"sh", "-c",
+                                     "valgrind --tool=callgrind --callgrind-out-file=" + ShellQuoted(out) +
+                                         " --dump-after='quorvale::Console::Show()' " + ShellQuoted(QUORVALE_BINARY) +
+                                         " </dev/null >/dev/null 2>&1"});
   ASSERT_EQ(run.status, 0);
   const std::string start = ReadFileBytes(out + ".1");
   ASSERT_FALSE(start.empty()) << "no first frame counted: is quorvale::Console::Show() still what shows a frame?";

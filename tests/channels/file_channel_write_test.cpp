@@ -3,8 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -130,11 +130,8 @@ TEST(FileChannelWrite, ADiskThatFillsUpClosesTheChannelAndKeepsWhatWasWritten) {
     int writeError;
   };
   const Case cases[] = {
-      {"short write", 700, 0},
-      {"no room at all", 512, 0},
-      {"disk full", SIZE_MAX, ENOSPC},
-      {"quota", SIZE_MAX, EDQUOT},
-      {"file too large", SIZE_MAX, EFBIG},
+      {"short write", 700, 0},     {"no room at all", 512, 0},          {"disk full", SIZE_MAX, ENOSPC},
+      {"quota", SIZE_MAX, EDQUOT}, {"file too large", SIZE_MAX, EFBIG},
   };
   for (const Case& c : cases) {
     ScriptedFileSystem disk;
@@ -185,14 +182,10 @@ TEST(FileChannelWrite, ARefusedWriteDropsTheBufferAndLeavesTheChannelOpen) {
     ErrorCode code;
   };
   const Case cases[] = {
-      {EAGAIN, code::kPermissionDenied},  // a lock held by another program
-      {ENOLCK, code::kPermissionDenied},
-      {EROFS, code::kPermissionDenied},   // write-protected
-      {EACCES, code::kPathFileAccessError},
-      {EBADF, code::kPathFileAccessError},
-      {EIO, code::kDeviceIoError},
-      {ENOMEDIUM, code::kDiskNotReady},
-      {ENXIO, code::kDeviceUnavailable},
+      {EAGAIN, code::kPermissionDenied},                                       // a lock held by another program
+      {ENOLCK, code::kPermissionDenied},    {EROFS, code::kPermissionDenied},  // write-protected
+      {EACCES, code::kPathFileAccessError}, {EBADF, code::kPathFileAccessError}, {EIO, code::kDeviceIoError},
+      {ENOMEDIUM, code::kDiskNotReady},     {ENXIO, code::kDeviceUnavailable},
   };
   for (const Case& c : cases) {
     ScriptedFileSystem disk;

@@ -163,7 +163,7 @@ TEST(ListingChannelFailures, ALineRefusedBeforeItsFirstByteSendsNothing) {
     bool reconnects;
   };
   const Case cases[] = {
-      {ENOSPC, code::kOutOfPaper, false},  {EIO, code::kDeviceFault, false},
+      {ENOSPC, code::kOutOfPaper, false},       {EIO, code::kDeviceFault, false},
       {ETIMEDOUT, code::kDeviceTimeout, false}, {EACCES, code::kDeviceUnavailable, false},
       {EPIPE, code::kDeviceFault, true},
   };
@@ -204,9 +204,9 @@ TEST(ListingChannelFailures, APrinterThatCannotBeOpenedIsTriedAgainByTheNextLine
     ErrorCode code;
   };
   const Case cases[] = {
-      {ENOENT, code::kDeviceUnavailable}, {ENXIO, code::kDeviceUnavailable}, {ENODEV, code::kDeviceUnavailable},
+      {ENOENT, code::kDeviceUnavailable}, {ENXIO, code::kDeviceUnavailable},  {ENODEV, code::kDeviceUnavailable},
       {EBUSY, code::kDeviceUnavailable},  {EACCES, code::kDeviceUnavailable}, {EISDIR, code::kDeviceUnavailable},
-      {EMFILE, code::kDeviceUnavailable}, {ENOSPC, code::kOutOfPaper},       {EIO, code::kDeviceFault},
+      {EMFILE, code::kDeviceUnavailable}, {ENOSPC, code::kOutOfPaper},        {EIO, code::kDeviceFault},
       {ETIMEDOUT, code::kDeviceTimeout},
   };
   for (const Case& c : cases) {

@@ -35,8 +35,8 @@ TEST(PrinterSetting, EachFormIsTakenAndAnythingElseStopsTheConfigureStep) {
   const testing::CommandResult fresh = Configure(dir.path(), "");
   ASSERT_EQ(fresh.status, 0) << fresh.output;
   const char* kDefault = "Printer: the user's default CUPS destination (QUORVALE_PRINTER=cups:)";
-  EXPECT_NE(fresh.output.find(kDefault), std::string::npos)
-      << "a build with CUPS prints on the default destination\n" << fresh.output;
+  EXPECT_NE(fresh.output.find(kDefault), std::string::npos) << "a build with CUPS prints on the default destination\n"
+                                                            << fresh.output;
 
   struct Case {
     std::string value;
@@ -60,7 +60,8 @@ TEST(PrinterSetting, EachFormIsTakenAndAnythingElseStopsTheConfigureStep) {
     const testing::CommandResult r = Configure(dir.path(), "'-DQUORVALE_PRINTER=" + std::string(value) + "'");
     EXPECT_NE(r.status, 0) << "[" << value << "]";
     EXPECT_NE(r.output.find("it must be a device path (/dev/lp0, /dev/usb/lp0), cups:NAME"), std::string::npos)
-        << "[" << value << "]\n" << r.output;
+        << "[" << value << "]\n"
+        << r.output;
   }
 }
 

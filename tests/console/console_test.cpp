@@ -9,8 +9,8 @@
 #include "base/error_code.h"
 #include "console/keystroke.h"
 #include "console/run_end.h"
-#include "support/fake_terminal.h"
 #include "support/failure_code.h"
+#include "support/fake_terminal.h"
 #include "support/screen_text.h"
 
 namespace quorvale {
@@ -220,10 +220,9 @@ TEST(ConsolePromptLine, TheSingleItemCheck) {
     bool single;
   };
   const Case cases[] = {
-      {"", true},          {"   ", true},       {"abc", true},          {"  a b  ", true},
-      {"a,b", false},      {",", false},        {"\"a,b\"", true},      {"  \"a,b\"   ", true},
-      {"\"a\" b", false},  {"\"a\"\"", false},  {"\"a,b", true},        {"\"\"", true},
-      {"a\"b,c", false},   {"x\"", true},
+      {"", true},      {"   ", true},     {"abc", true},          {"  a b  ", true},  {"a,b", false},
+      {",", false},    {"\"a,b\"", true}, {"  \"a,b\"   ", true}, {"\"a\" b", false}, {"\"a\"\"", false},
+      {"\"a,b", true}, {"\"\"", true},    {"a\"b,c", false},      {"x\"", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSingleItem(c.line), c.single) << c.line;
 }
@@ -273,12 +272,12 @@ TEST(ConsolePipedInput, BytesAreKeys) {
   };
   const Case cases[] = {
       {"abc\r", "abc"},
-      {"ab\ncd\r", "abcd"},               // line feeds are ignored
-      {"bc\x0b\x12\nXY\r", "XYbc"},       // even by insert mode, which Ctrl-J would end
-      {"abc\bd\r", "abd"},                // 8 is Backspace
-      {"abc\x1bxy\r", "xy"},              // 27 erases the line
-      {std::string("a\0b\r", 4), "ab"},   // NUL is ignored
-      {"\xfe\r", "\xfe"},                 // 254 is text
+      {"ab\ncd\r", "abcd"},              // line feeds are ignored
+      {"bc\x0b\x12\nXY\r", "XYbc"},      // even by insert mode, which Ctrl-J would end
+      {"abc\bd\r", "abd"},               // 8 is Backspace
+      {"abc\x1bxy\r", "xy"},             // 27 erases the line
+      {std::string("a\0b\r", 4), "ab"},  // NUL is ignored
+      {"\xfe\r", "\xfe"},                // 254 is text
       {"one\r\ntwo\r", "one"},
   };
   for (const Case& c : cases) {
@@ -310,12 +309,12 @@ TEST(ConsoleEditField, CtrlKeysFromTheConsoleEditByWords) {
   const HeldModifiers ctrl{false, true, false};
   f.console.Locate(5, 10);
   f.terminal.Type("one two three");
-  f.terminal.Type("\x1b[D", ctrl);    // word left: on the t of three
-  f.terminal.Type("\x1b[D", ctrl);    // on the t of two
-  f.terminal.Type("\x1b[C", ctrl);    // word right: on the t of three again
-  f.terminal.Type("\x1b[D");          // Left: the blank before three
-  f.terminal.Type("\x1b[4~", ctrl);   // Ctrl-End: deletes from there
-  f.terminal.Type("\x1b[1~");         // Home
+  f.terminal.Type("\x1b[D", ctrl);   // word left: on the t of three
+  f.terminal.Type("\x1b[D", ctrl);   // on the t of two
+  f.terminal.Type("\x1b[C", ctrl);   // word right: on the t of three again
+  f.terminal.Type("\x1b[D");         // Left: the blank before three
+  f.terminal.Type("\x1b[4~", ctrl);  // Ctrl-End: deletes from there
+  f.terminal.Type("\x1b[1~");        // Home
   f.terminal.Type("X");
   f.terminal.Type("\r");
   EXPECT_EQ(f.console.EditField(), "Xne two");

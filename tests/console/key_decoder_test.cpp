@@ -50,7 +50,8 @@ const DecodeCase kCases[] = {
     {"rxvt Home End 7~ 8~", "\x1b[7~\x1b[8~", {E(71), E(79)}},
     {"Ins Del PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {E(82), E(83), E(73), E(81)}},
     {"keypad Enter and slash", "\x1bOM\x1bOo", {C(13), C('/')}},
-    {"keypad * + - , . = in app mode", "\x1bOj\x1bOk\x1bOm\x1bOl\x1bOn\x1bOX",
+    {"keypad * + - , . = in app mode",
+     "\x1bOj\x1bOk\x1bOm\x1bOl\x1bOn\x1bOX",
      {C('*'), C('+'), C('-'), C(','), C('.'), C('=')}},
     {"keypad digits in app mode", "\x1bOp\x1bOt\x1bOy", {C('0'), C('4'), C('9')}},
     {"VTE Ctrl-keypad-Enter is Ctrl-Enter", "\x1bO5M", {C(10)}},
@@ -59,21 +60,29 @@ const DecodeCase kCases[] = {
     // The keypad as the emulators sent it. Num Lock off, numeric keypad mode: the cursor
     // block's sequences; Num Lock on: digits. In application keypad mode rxvt and st send the
     // keypad's SS3 codes whatever Num Lock says: they can only be read as the digits.
-    {"keypad Up Home Ins Del, Num Lock off: xterm VTE kitty alacritty st", "\x1b[A\x1b[H\x1b[2~\x1b[3~",
+    {"keypad Up Home Ins Del, Num Lock off: xterm VTE kitty alacritty st",
+     "\x1b[A\x1b[H\x1b[2~\x1b[3~",
      {E(72), E(71), E(82), E(83)}},
-    {"keypad Left Right Down End PgUp PgDn, Num Lock off", "\x1b[D\x1b[C\x1b[B\x1b[F\x1b[5~\x1b[6~",
+    {"keypad Left Right Down End PgUp PgDn, Num Lock off",
+     "\x1b[D\x1b[C\x1b[B\x1b[F\x1b[5~\x1b[6~",
      {E(75), E(77), E(80), E(79), E(73), E(81)}},
-    {"keypad Up Home End Ins Del, Num Lock off: rxvt", "\x1b[A\x1b[7~\x1b[8~\x1b[2~\x1b[3~",
+    {"keypad Up Home End Ins Del, Num Lock off: rxvt",
+     "\x1b[A\x1b[7~\x1b[8~\x1b[2~\x1b[3~",
      {E(72), E(71), E(79), E(82), E(83)}},
-    {"st Del Ins Ctrl-End with a numeric keypad (and the console's Pause)", "\x1b[P\x1b[4h\x1b[J",
+    {"st Del Ins Ctrl-End with a numeric keypad (and the console's Pause)",
+     "\x1b[P\x1b[4h\x1b[J",
      {E(83), E(82), E(117)}},
     {"st's Shift-Ins Shift-Home Shift-End Shift-Del give no key", "\x1b[4l\x1b[2J\x1b[K\x1b[2K", {}},
     {"keypad Home End under screen", "\x1b[1~\x1b[4~", {E(71), E(79)}},
-    {"keypad with Num Lock on", "7894561230./*-+", {C('7'), C('8'), C('9'), C('4'), C('5'), C('6'), C('1'), C('2'),
-                                                    C('3'), C('0'), C('.'), C('/'), C('*'), C('-'), C('+')}},
-    {"keypad in application mode: rxvt and st, either Num Lock", "\x1bOx\x1bOt\x1bOv\x1bOr\x1bOw\x1bOq\x1bOp\x1bOn",
+    {"keypad with Num Lock on",
+     "7894561230./*-+",
+     {C('7'), C('8'), C('9'), C('4'), C('5'), C('6'), C('1'), C('2'), C('3'), C('0'), C('.'), C('/'), C('*'), C('-'),
+      C('+')}},
+    {"keypad in application mode: rxvt and st, either Num Lock",
+     "\x1bOx\x1bOt\x1bOv\x1bOr\x1bOw\x1bOq\x1bOp\x1bOn",
      {C('8'), C('4'), C('6'), C('2'), C('7'), C('1'), C('0'), C('.')}},
-    {"keypad Enter: SS3 M (xterm VTE urxvt screen), CR (st kitty), LF (alacritty, tmux)", "\x1bOM\r\n",
+    {"keypad Enter: SS3 M (xterm VTE urxvt screen), CR (st kitty), LF (alacritty, tmux)",
+     "\x1bOM\r\n",
      {C(13), C(13), C(13)}},
 
     // Function keys.
@@ -87,11 +96,13 @@ const DecodeCase kCases[] = {
     {"xterm Ctrl-F4 Alt-F4", "\x1b[1;5S\x1b[1;3S", {E(97), E(107)}},
     {"xterm Shift/Ctrl/Alt-F5", "\x1b[15;2~\x1b[15;5~\x1b[15;3~", {E(88), E(98), E(108)}},
     {"xterm Shift/Ctrl/Alt-F10", "\x1b[21;2~\x1b[21;5~\x1b[21;3~", {E(93), E(103), E(113)}},
-    {"xterm Shift/Ctrl/Alt-F11 and F12", "\x1b[23;2~\x1b[24;2~\x1b[23;5~\x1b[24;5~\x1b[23;3~\x1b[24;3~",
+    {"xterm Shift/Ctrl/Alt-F11 and F12",
+     "\x1b[23;2~\x1b[24;2~\x1b[23;5~\x1b[24;5~\x1b[23;3~\x1b[24;3~",
      {E(135), E(136), E(137), E(138), E(139), E(140)}},
     {"old xterm SS3 modifier digit", "\x1bO2P\x1bO5Q", {E(84), E(95)}},
     {"Ctrl-Shift-F5 and Ctrl-Alt-F1 are no keys", "\x1b[15;6~\x1b[1;7P", {D, D}},
-    {"rxvt/console shifted F3-F10", "\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~\x1b[34~",
+    {"rxvt/console shifted F3-F10",
+     "\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~\x1b[34~",
      {E(86), E(87), E(88), E(89), E(90), E(91), E(92), E(93)}},
     {"rxvt Shift-F11 Shift-F12", "\x1b[23$\x1b[24$", {E(135), E(136)}},
     {"rxvt Ctrl-F1 Ctrl-F10 Ctrl-F12", "\x1b[11^\x1b[21^\x1b[24^", {E(94), E(103), E(138)}},
@@ -113,7 +124,10 @@ const DecodeCase kCases[] = {
     {"Shift-Tab CSI Z and Esc Tab", "\x1b[Z\x1b\t", {E(15), E(15)}},
 
     // Alt by Esc prefix.
-    {"Alt letters either case", "\x1bq\x1bP\x1b" "a\x1bL\x1bz\x1bM", {E(16), E(25), E(30), E(38), E(44), E(50)}},
+    {"Alt letters either case",
+     "\x1bq\x1bP\x1b"
+     "a\x1bL\x1bz\x1bM",
+     {E(16), E(25), E(30), E(38), E(44), E(50)}},
     {"Alt digits minus equals", "\x1b\x31\x1b\x39\x1b\x30\x1b-\x1b=", {E(120), E(128), E(129), E(130), E(131)}},
     {"Alt with punctuation or a control key", "\x1b,\x1b/\x1b\r\x1b\x7f\x1b\x01", {D, D, D, D, D}},
     {"Alt with a character beyond ASCII", "\x1b\xc3\xa9x", {D, C('x')}},
@@ -122,24 +136,28 @@ const DecodeCase kCases[] = {
     // Under screen in xterm, Alt sets the character's eighth bit: Alt-q, Alt-1 and
     // Alt-Backspace arrive as the characters they then are, which an operator may also type.
     // Where code page 437 lacks the character (Alt-x), nothing comes.
-    {"Alt-q Alt-1 Alt-Backspace under screen: n tilde, plus-minus, y diaeresis", "\xc3\xb1\xc2\xb1\xc3\xbf",
+    {"Alt-q Alt-1 Alt-Backspace under screen: n tilde, plus-minus, y diaeresis",
+     "\xc3\xb1\xc2\xb1\xc3\xbf",
      {C(164), C(241), C(152)}},
     {"Alt-x under screen: o stroke, not in code page 437", "\xc3\xb8", {}},
 
     // One-byte keys.
     {"Backspace 7F and Ctrl-H", "\x7f\x08", {C(8), C(8)}},
     {"Ctrl-2 NUL", std::string("\0", 1), {E(3)}},
-    {"control characters as they are", "\x01\x03\t\r\x1a\x1c\x1d\x1e\x1f", {C(1), C(3), C(9), C(13), C(26),
-                                                                        C(28), C(29), C(30), C(31)}},
+    {"control characters as they are",
+     "\x01\x03\t\r\x1a\x1c\x1d\x1e\x1f",
+     {C(1), C(3), C(9), C(13), C(26), C(28), C(29), C(30), C(31)}},
     {"line feed is Enter, Alt with it no key", "\n\x1b\n", {C(13), D}},
     {"typed ahead around a sequence", "ab\x1b[Bc", {C('a'), C('b'), E(80), C('c')}},
     {"lone Esc once time runs out", "\x1b", {C(27)}},
     {"a trailing Esc is the Esc key once time runs out", "x\x1b", {C('x'), C(27)}},
 
     // Extended keyboard reports (modifyOtherKeys, kitty/tmux CSI u).
-    {"modifyOtherKeys Ctrl-Enter Ctrl-minus Shift-Enter", "\x1b[27;5;13~\x1b[27;5;45~\x1b[27;2;13~",
+    {"modifyOtherKeys Ctrl-Enter Ctrl-minus Shift-Enter",
+     "\x1b[27;5;13~\x1b[27;5;45~\x1b[27;2;13~",
      {C(10), C(31), C(13)}},
-    {"CSI u Ctrl-Backspace Ctrl-Enter Ctrl-a Alt-a", "\x1b[127;5u\x1b[13;5u\x1b[97;5u\x1b[97;3u",
+    {"CSI u Ctrl-Backspace Ctrl-Enter Ctrl-a Alt-a",
+     "\x1b[127;5u\x1b[13;5u\x1b[97;5u\x1b[97;3u",
      {C(127), C(10), C(1), E(30)}},
     {"CSI u Shift-Tab, Esc, and Ctrl-Tab (no key)", "\x1b[9;2u\x1b[27u\x1b[9;5u", {E(15), C(27), D}},
     {"CSI u with Num Lock on", "\x1b[97;133u", {C(1)}},
@@ -168,7 +186,11 @@ const DecodeCase kCases[] = {
     {"C1 control in UTF-8 form", "\xc2\x85\xc2\x9b", {}},
     {"overlong forms and surrogates", "\xc0\xaf\xc1\xbf\xe0\x80\xaf\xf0\x80\x80\xaf\xed\xa0\x80", {}},
     {"stray continuation and F5-FF", "\x80\xbf\xf5\xfe\xff", {}},
-    {"character cut short keeps the next byte", "\xc3" "a\xe2\x82" "b", {C('a'), C('b')}},
+    {"character cut short keeps the next byte",
+     "\xc3"
+     "a\xe2\x82"
+     "b",
+     {C('a'), C('b')}},
     {"unfinished character at the end", "x\xe2\x82", {C('x')}},
 };
 
@@ -177,7 +199,8 @@ TEST(KeyDecoder, TerminalBytesBecomeKeys) {
     SCOPED_TRACE(std::string(c.name) + ": " + BytesHex(c.bytes));
     EXPECT_EQ(KeysText(Decode({c.bytes})), KeysText(c.expected)) << "one read";
     for (std::size_t cut = 1; cut < c.bytes.size(); ++cut)
-      EXPECT_EQ(KeysText(Decode({c.bytes.substr(0, cut), c.bytes.substr(cut)})), KeysText(c.expected)) << "cut at " << cut;
+      EXPECT_EQ(KeysText(Decode({c.bytes.substr(0, cut), c.bytes.substr(cut)})), KeysText(c.expected))
+          << "cut at " << cut;
     std::vector<std::string> bytes;
     for (char b : c.bytes) bytes.emplace_back(1, b);
     EXPECT_EQ(KeysText(Decode(bytes)), KeysText(c.expected)) << "one byte per read";
@@ -223,7 +246,8 @@ TEST(KeyDecoder, ModifiersHeldCompleteTheKeysWhoseBytesLeaveThemOut) {
       {"Ctrl-PgUp, Ctrl-PgDn", {{"\x1b[5~", kCtrl}, {"\x1b[6~", kCtrl}}, {E(ext::kCtrlPgUp), E(ext::kCtrlPgDn)}},
       {"Shift-Tab", {{"\t", kShiftHeld}}, {E(ext::kShiftTab)}},
       {"Ctrl-F1, Ctrl-F6", {{"\x1b[[A", kCtrl}, {"\x1b[17~", kCtrl}}, {E(ext::kCtrlF1), E(ext::kCtrlF1 + 5)}},
-      {"Shift-F1, Shift-F2 sent as F11, F12", {{"\x1b[23~", kShiftHeld}, {"\x1b[24~", kShiftHeld}},
+      {"Shift-F1, Shift-F2 sent as F11, F12",
+       {{"\x1b[23~", kShiftHeld}, {"\x1b[24~", kShiftHeld}},
        {E(ext::kShiftF1), E(ext::kShiftF1 + 1)}},
       {"Shift-F3 sent as F13", {{"\x1b[25~", kShiftHeld}}, {E(ext::kShiftF1 + 2)}},
       {"Ctrl-F11", {{"\x1b[23~", kCtrl}}, {E(ext::kCtrlF11)}},
@@ -232,7 +256,8 @@ TEST(KeyDecoder, ModifiersHeldCompleteTheKeysWhoseBytesLeaveThemOut) {
        {{"\x1b[A", kCtrl}, {"\x1b[D", kShiftHeld}, {"\x1b[1~", kAltHeld}, {"\x1b[2~", kCtrl}},
        {D, D, D, D}},
       {"Ctrl-Tab, and Alt-Tab sent as Esc Tab", {{"\t", kCtrl}, {"\x1b\t", kAltHeld}}, {D, D}},
-      {"Esc Tab with Shift held, or nothing said", {{"\x1b\t", kShiftHeld}, {"\x1b\t", {}}},
+      {"Esc Tab with Shift held, or nothing said",
+       {{"\x1b\t", kShiftHeld}, {"\x1b\t", {}}},
        {E(ext::kShiftTab), E(ext::kShiftTab)}},
       // Keys whose bytes already carry their modifiers stay as they are.
       {"Shift with a letter and a digit row key", {{"A", kShiftHeld}, {"!", kShiftHeld}}, {C('A'), C('!')}},
@@ -246,8 +271,7 @@ TEST(KeyDecoder, ModifiersHeldCompleteTheKeysWhoseBytesLeaveThemOut) {
       {"a key and a letter in one read", {{"\x1b[Dx", kCtrl}}, {E(ext::kLeft), C('x')}},
       // The end of a key begun in an earlier read, and a key after such an end.
       {"a key split across reads", {{"\x1b[", kCtrl}, {"D", kCtrl}}, {E(ext::kLeft)}},
-      {"a key after a split one", {{"\x1b[", {}}, {"C", {}}, {"\x1b[C", kCtrl}},
-       {E(ext::kRight), E(ext::kCtrlRight)}},
+      {"a key after a split one", {{"\x1b[", {}}, {"C", {}}, {"\x1b[C", kCtrl}}, {E(ext::kRight), E(ext::kCtrlRight)}},
   };
   for (const HeldCase& c : cases) {
     KeyDecoder decoder;

@@ -37,8 +37,7 @@ TEST(Keyboard, KeysTypedAheadComeInOrderAcrossReads) {
 TEST(Keyboard, SequencesAndCharactersSplitAcrossReadsArriveWhole) {
   FakeTerminal terminal;
   Keyboard keyboard(terminal);
-  for (const char* piece : {"\x1b", "[", "1;", "5", "D", "\xc3", "\xa9", "\x1b", "\x1b[", "24~"})
-    terminal.Type(piece);
+  for (const char* piece : {"\x1b", "[", "1;", "5", "D", "\xc3", "\xa9", "\x1b", "\x1b[", "24~"}) terminal.Type(piece);
   terminal.CloseInput();
   EXPECT_EQ(Drain(keyboard), (std::vector<Keystroke>{E(ext::kCtrlLeft), C(130), E(ext::kAltF12)}));
 }

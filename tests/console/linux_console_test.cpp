@@ -1,7 +1,6 @@
 #include "console/linux_console.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 namespace quorvale {

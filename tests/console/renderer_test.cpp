@@ -28,7 +28,8 @@ class TerminalGrid {
     bool blink = false;
   };
 
-  TerminalGrid(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
+  TerminalGrid(int columns, int rows)
+      : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
 
   void Feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -296,15 +297,15 @@ TEST(Renderer, GapsOfUnchangedCellsAreCrossedCorrectly) {
     std::size_t atMost;  // bytes of the frame: the two cells and the cheapest crossing
   };
   const Case cases[] = {
-      {"one letter in the same colour", 1, 'q', 14, 1, 1 + 1 + 1},            // rewritten
-      {"three letters in the same colour", 3, 'q', 14, 1, 1 + 3 + 1},         // rewritten
-      {"twelve letters in the same colour", 12, 'q', 14, 1, 1 + 5 + 1},       // CSI 12 C
-      {"one box glyph", 1, 0xCD, 14, 1, 1 + 3 + 1},                           // CSI C
-      {"three box glyphs", 3, 0xCD, 14, 1, 1 + 4 + 1},                        // CSI 3 C
-      {"one letter in another colour", 1, 'q', 2, 1, 1 + 3 + 1},              // CSI C
-      {"three blanks in another foreground", 3, ' ', 2, 1, 1 + 4 + 1},        // CSI 3 C: beside the letters
-                                                                              // their foreground shows
-      {"twelve blanks on another background", 12, ' ', 14, 4, 1 + 5 + 1},    // CSI 12 C
+      {"one letter in the same colour", 1, 'q', 14, 1, 1 + 1 + 1},         // rewritten
+      {"three letters in the same colour", 3, 'q', 14, 1, 1 + 3 + 1},      // rewritten
+      {"twelve letters in the same colour", 12, 'q', 14, 1, 1 + 5 + 1},    // CSI 12 C
+      {"one box glyph", 1, 0xCD, 14, 1, 1 + 3 + 1},                        // CSI C
+      {"three box glyphs", 3, 0xCD, 14, 1, 1 + 4 + 1},                     // CSI 3 C
+      {"one letter in another colour", 1, 'q', 2, 1, 1 + 3 + 1},           // CSI C
+      {"three blanks in another foreground", 3, ' ', 2, 1, 1 + 4 + 1},     // CSI 3 C: beside the letters
+                                                                           // their foreground shows
+      {"twelve blanks on another background", 12, ' ', 14, 4, 1 + 5 + 1},  // CSI 12 C
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -755,8 +756,13 @@ TEST(Renderer, RandomFramesKeepTheTerminalEqualToTheModel) {
           case 3: rig.screen.PutGlyph(static_cast<std::uint8_t>(pick(0, 255))); break;
           case 4: rig.screen.LineEnd(); break;
           case 5: rig.screen.SetCursorShape(static_cast<CursorShape>(pick(0, 2))); break;
-          case 6: rig.screen.Beep(); ++bells; break;
-          case 7: if (pick(0, 20) == 0) rig.screen.ClearScreen(); break;
+          case 6:
+            rig.screen.Beep();
+            ++bells;
+            break;
+          case 7:
+            if (pick(0, 20) == 0) rig.screen.ClearScreen();
+            break;
         }
       }
       rig.Frame();

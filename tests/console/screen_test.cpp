@@ -27,24 +27,80 @@ struct CursorCase {
 TEST(ScreenCursor, WritingMovesTheCursorAsTheFitRuleAndLineEndSay) {
   const CursorCase cases[] = {
       {"78 chars from row 23 end on row 24 without scrolling",
-       [](Screen& s) { s.Locate(23, 1); s.PutLine(std::string(78, 'x')); }, 24, 1},
-      {"80 chars end at the pending column", [](Screen& s) { s.Locate(10, 1); s.PutText(std::string(80, 'x')); }, 10,
-       81},
+       [](Screen& s) {
+         s.Locate(23, 1);
+         s.PutLine(std::string(78, 'x'));
+       },
+       24, 1},
+      {"80 chars end at the pending column",
+       [](Screen& s) {
+         s.Locate(10, 1);
+         s.PutText(std::string(80, 'x'));
+       },
+       10, 81},
       {"the pending column and a line end make one step",
-       [](Screen& s) { s.Locate(10, 1); s.PutText(std::string(80, 'x')); s.PutLine(""); }, 11, 1},
+       [](Screen& s) {
+         s.Locate(10, 1);
+         s.PutText(std::string(80, 'x'));
+         s.PutLine("");
+       },
+       11, 1},
       {"a character at the pending column goes to the next row",
-       [](Screen& s) { s.Locate(10, 1); s.PutText(std::string(80, 'x')); s.PutText("y"); }, 11, 2},
+       [](Screen& s) {
+         s.Locate(10, 1);
+         s.PutText(std::string(80, 'x'));
+         s.PutText("y");
+       },
+       11, 2},
       {"the empty text moves nothing at the pending column",
-       [](Screen& s) { s.Locate(10, 1); s.PutText(std::string(80, 'x')); s.PutText(""); }, 10, 81},
-      {"10 chars at column 75 start on the next row", [](Screen& s) { s.Locate(5, 75); s.PutText("0123456789"); }, 6,
-       11},
-      {"6 chars at column 75 fit exactly", [](Screen& s) { s.Locate(5, 75); s.PutText("012345"); }, 5, 81},
-      {"2 chars at column 79 fit", [](Screen& s) { s.Locate(5, 79); s.PutText("ab"); }, 5, 81},
-      {"3 chars at column 79 move", [](Screen& s) { s.Locate(5, 79); s.PutText("abc"); }, 6, 4},
-      {"a long text from column 1 wraps in place", [](Screen& s) { s.Locate(5, 1); s.PutText(std::string(85, 'x')); },
+       [](Screen& s) {
+         s.Locate(10, 1);
+         s.PutText(std::string(80, 'x'));
+         s.PutText("");
+       },
+       10, 81},
+      {"10 chars at column 75 start on the next row",
+       [](Screen& s) {
+         s.Locate(5, 75);
+         s.PutText("0123456789");
+       },
+       6, 11},
+      {"6 chars at column 75 fit exactly",
+       [](Screen& s) {
+         s.Locate(5, 75);
+         s.PutText("012345");
+       },
+       5, 81},
+      {"2 chars at column 79 fit",
+       [](Screen& s) {
+         s.Locate(5, 79);
+         s.PutText("ab");
+       },
+       5, 81},
+      {"3 chars at column 79 move",
+       [](Screen& s) {
+         s.Locate(5, 79);
+         s.PutText("abc");
+       },
+       6, 4},
+      {"a long text from column 1 wraps in place",
+       [](Screen& s) {
+         s.Locate(5, 1);
+         s.PutText(std::string(85, 'x'));
+       },
        6, 6},
-      {"row 25 PutLine scrolls and lands on row 24", [](Screen& s) { s.Locate(25, 1); s.PutLine("z"); }, 24, 1},
-      {"a number at column 79 moves whole", [](Screen& s) { s.Locate(7, 79); s.PutText(std::int64_t{5}); }, 8, 4},
+      {"row 25 PutLine scrolls and lands on row 24",
+       [](Screen& s) {
+         s.Locate(25, 1);
+         s.PutLine("z");
+       },
+       24, 1},
+      {"a number at column 79 moves whole",
+       [](Screen& s) {
+         s.Locate(7, 79);
+         s.PutText(std::int64_t{5});
+       },
+       8, 4},
   };
   for (const CursorCase& c : cases) {
     Screen s;
@@ -97,10 +153,18 @@ TEST(ScreenColor, ForegroundAloneKeepsBackgroundAndNumbersFold) {
     CellColor expected;
   };
   const Case cases[] = {
-      {[](Screen& s) { s.SetColor(1, 3); s.SetColor(4); }, {4, 3, false}},
+      {[](Screen& s) {
+         s.SetColor(1, 3);
+         s.SetColor(4);
+       },
+       {4, 3, false}},
       {[](Screen& s) { s.SetColor(1, 8); }, {1, 0, false}},
       {[](Screen& s) { s.SetColor(1, 15); }, {1, 7, false}},
-      {[](Screen& s) { s.SetColor(7, 2); s.SetColor(16); }, {0, 2, true}},
+      {[](Screen& s) {
+         s.SetColor(7, 2);
+         s.SetColor(16);
+       },
+       {0, 2, true}},
       {[](Screen& s) { s.SetColor(31, 0); }, {15, 0, true}},
   };
   for (const Case& c : cases) {
@@ -116,9 +180,9 @@ TEST(ScreenFailures, OutOfRangeArgumentsRaiseFiveAndChangeNothing) {
   s.Locate(7, 9);
   s.SetColor(3, 1);
   const std::function<void()> failing[] = {
-      [&] { s.Locate(0, 1); },      [&] { s.Locate(26, 1); },  [&] { s.Locate(1, 0); },
-      [&] { s.Locate(1, 81); },     [&] { s.SetColor(32); },   [&] { s.SetColor(1, 16); },
-      [&] { s.SetColor(-1, 0); },   [&] { RepeatChar(3, ""); }, [&] { RepeatChar(-1, "x"); },
+      [&] { s.Locate(0, 1); },    [&] { s.Locate(26, 1); },   [&] { s.Locate(1, 0); },
+      [&] { s.Locate(1, 81); },   [&] { s.SetColor(32); },    [&] { s.SetColor(1, 16); },
+      [&] { s.SetColor(-1, 0); }, [&] { RepeatChar(3, ""); }, [&] { RepeatChar(-1, "x"); },
   };
   for (const auto& f : failing) {
     try {

@@ -186,9 +186,7 @@ class MachineLock {
   int fd_;
 };
 
-bool Installed() {
-  return Shell("dpkg-query -W -f='${db:Status-Status}' quorvale").out.find("installed") == 0;
-}
+bool Installed() { return Shell("dpkg-query -W -f='${db:Status-Status}' quorvale").out.find("installed") == 0; }
 
 // Removes the package if the test ends while it is still installed.
 struct PurgeAtEnd {

@@ -67,9 +67,9 @@ std::string FromHex(const std::string& hex) {
 // The key that types a character on a US keyboard, by QEMU's names.
 std::string KeyFor(char c) {
   static const std::map<char, std::string> kNamed = {
-      {' ', "spc"},    {'-', "minus"},       {'.', "dot"},         {',', "comma"},        {'/', "slash"},
-      {'=', "equal"},  {';', "semicolon"},   {'\'', "apostrophe"}, {'!', "shift-1"},      {'@', "shift-2"},
-      {'#', "shift-3"}, {'(', "shift-9"},    {')', "shift-0"},     {':', "shift-semicolon"}, {'_', "shift-minus"},
+      {' ', "spc"},     {'-', "minus"},     {'.', "dot"},         {',', "comma"},           {'/', "slash"},
+      {'=', "equal"},   {';', "semicolon"}, {'\'', "apostrophe"}, {'!', "shift-1"},         {'@', "shift-2"},
+      {'#', "shift-3"}, {'(', "shift-9"},   {')', "shift-0"},     {':', "shift-semicolon"}, {'_', "shift-minus"},
   };
   if (c >= 'a' && c <= 'z') return std::string(1, c);
   if (c >= 'A' && c <= 'Z') return "shift-" + std::string(1, static_cast<char>(c - 'A' + 'a'));
@@ -83,7 +83,8 @@ std::string KeyFor(char c) {
 std::string ConsoleScreen::Text(int row, int column, int length) const {
   std::string out;
   for (int c = column; c < column + length && c <= kColumns; ++c) {
-    const std::size_t index = static_cast<std::size_t>(row - 1) * std::size_t{kColumns} + static_cast<std::size_t>(c - 1);
+    const std::size_t index =
+        static_cast<std::size_t>(row - 1) * std::size_t{kColumns} + static_cast<std::size_t>(c - 1);
     AppendCp437AsUtf8(static_cast<std::uint8_t>(cells[index]), out);
   }
   return out;
@@ -113,13 +114,30 @@ bool ConsoleVm::Start(std::string& problem) {
   const std::string kernel = said.substr(said.rfind('\n') + 1);
 
   const fs::path monitorPath = dir_ / "monitor.sock", serialPath = dir_ / "serial.sock";
-  std::vector<std::string> argv = {
-      "qemu-system-x86_64", "-accel", "tcg", "-m", "256", "-vga", "std", "-display", "none", "-nic", "none",
-      "-no-reboot",
-      "-kernel", kernel, "-initrd", (dir_ / "initramfs.cpio").string(),
-      "-append", "quiet loglevel=0 consoleblank=0 panic=-1",
-      "-chardev", "socket,id=serial0,path=" + serialPath.string() + ",server=on,wait=off", "-serial", "chardev:serial0",
-      "-monitor", "unix:" + monitorPath.string() + ",server=on,wait=off"};
+  std::vector<std::string> argv = {"qemu-system-x86_64",
+                                   "-accel",
+                                   "tcg",
+                                   "-m",
+                                   "256",
+                                   "-vga",
+                                   "std",
+                                   "-display",
+                                   "none",
+                                   "-nic",
+                                   "none",
+                                   "-no-reboot",
+                                   "-kernel",
+                                   kernel,
+                                   "-initrd",
+                                   (dir_ / "initramfs.cpio").string(),
+                                   "-append",
+                                   "quiet loglevel=0 consoleblank=0 panic=-1",
+                                   "-chardev",
+                                   "socket,id=serial0,path=" + serialPath.string() + ",server=on,wait=off",
+                                   "-serial",
+                                   "chardev:serial0",
+                                   "-monitor",
+                                   "unix:" + monitorPath.string() + ",server=on,wait=off"};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -140,13 +158,14 @@ bool ConsoleVm::Start(std::string& problem) {
   serial_ = ConnectWhenThere(serialPath, 10s);
   std::string banner;
   if (monitor_ < 0 || serial_ < 0 ||
-      !ReadUntil(monitor_, banner, [](const std::string& b) { return b.find("(qemu) ") != std::string::npos; }, 10s)) {
+      !ReadUntil(
+          monitor_, banner, [](const std::string& b) { return b.find("(qemu) ") != std::string::npos; }, 10s)) {
     problem = "QEMU's monitor or serial port did not answer";
     return false;
   }
   // The guest's init says it is ready once the kernel has booted.
-  if (!ReadUntil(serial_, serialBuffer_, [](const std::string& b) { return b.find("@ready\n") != std::string::npos; },
-                 120s)) {
+  if (!ReadUntil(
+          serial_, serialBuffer_, [](const std::string& b) { return b.find("@ready\n") != std::string::npos; }, 120s)) {
     problem = "the guest did not boot: " + ReadFileBytes(dir_ / "qemu.log");
     return false;
   }
@@ -186,7 +205,8 @@ std::string ConsoleVm::Monitor(const std::string& command) {
   std::string reply;
   if (!WriteAll(monitor_, command + "\n")) return reply;
   // The monitor echoes the command, answers, and prompts again.
-  ReadUntil(monitor_, reply, [](const std::string& b) { return b.size() >= 7 && b.ends_with("(qemu) "); }, 10s);
+  ReadUntil(
+      monitor_, reply, [](const std::string& b) { return b.size() >= 7 && b.ends_with("(qemu) "); }, 10s);
   return reply;
 }
 
@@ -194,12 +214,13 @@ std::string ConsoleVm::Ask(const std::string& command, const std::string& tag) {
   if (!WriteAll(serial_, command + "\n")) return {};
   const std::string start = "@" + tag + " ";
   std::size_t at = std::string::npos;
-  ReadUntil(serial_, serialBuffer_,
-            [&](const std::string& b) {
-              at = b.find(start);
-              return at != std::string::npos && b.find('\n', at) != std::string::npos;
-            },
-            20s);
+  ReadUntil(
+      serial_, serialBuffer_,
+      [&](const std::string& b) {
+        at = b.find(start);
+        return at != std::string::npos && b.find('\n', at) != std::string::npos;
+      },
+      20s);
   if (at == std::string::npos) return {};
   const std::size_t lineEnd = serialBuffer_.find('\n', at);
   if (lineEnd == std::string::npos) return {};

@@ -16,9 +16,9 @@ namespace quorvale::testing {
 namespace {
 
 // The answers that tests/fixtures/application_smith.expected holds.
-const std::array<std::string, 12> kAnswers = {"",           "Smith",      "12 Elm Street", "Springfield",
-                                              "OR",         "Night Owl",  "1-555-0100",    "1-555-0101",
-                                              "14400",      "FrontRow",   "Annie",         "Wildcat"};
+const std::array<std::string, 12> kAnswers = {"",      "Smith",     "12 Elm Street", "Springfield",
+                                              "OR",    "Night Owl", "1-555-0100",    "1-555-0101",
+                                              "14400", "FrontRow",  "Annie",         "Wildcat"};
 // Long enough that Ctrl or Shift is still down when the program, in a slow emulated machine,
 // reads the key and asks the kernel.
 constexpr int kModifierHoldMs = 300;

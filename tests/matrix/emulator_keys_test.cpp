@@ -39,24 +39,36 @@ Keystroke C(int code) { return Keystroke::Char(static_cast<std::uint8_t>(code));
 Keystroke E(int code) { return Keystroke::Ext(static_cast<std::uint8_t>(code)); }
 
 std::vector<KeyCase> Keys() {
-  std::vector<KeyCase> keys = {
-      {"Escape", false, {C(27)}},       {"Return", false, {C(13)}},       {"KP_Enter", false, {C(13)}},
-      {"BackSpace", false, {C(8)}},
-      {"Tab", false, {C(9)}},           {"shift+Tab", false, {E(ext::kShiftTab)}},
-      {"a", false, {C('a')}},           {"A", false, {C('A')}},           {"space", false, {C(' ')}},
-      {"ctrl+t", false, {C(20)}},       {"ctrl+u", false, {C(21)}},       {"ctrl+c", false, {C(3)}},
-      {"alt+q", false, {E(16)}},        {"alt+m", false, {E(50)}},        {"alt+1", false, {E(ext::kAltDigit1)}},
-      {"alt+0", false, {E(ext::kAltDigit1 + 9)}},
-      {"ctrl+Left", false, {E(ext::kCtrlLeft)}},   {"ctrl+Right", false, {E(ext::kCtrlRight)}},
-      {"ctrl+Home", false, {E(ext::kCtrlHome)}},   {"ctrl+End", false, {E(ext::kCtrlEnd)}},
-      {"ctrl+Prior", false, {E(ext::kCtrlPgUp)}},  {"ctrl+Next", false, {E(ext::kCtrlPgDn)}},
-      {"shift+F1", false, {E(ext::kShiftF1)}},     {"ctrl+F1", false, {E(ext::kCtrlF1)}},
-      {"F11", false, {E(ext::kF11)}},              {"F12", false, {E(ext::kF12)}}};
+  std::vector<KeyCase> keys = {{"Escape", false, {C(27)}},
+                               {"Return", false, {C(13)}},
+                               {"KP_Enter", false, {C(13)}},
+                               {"BackSpace", false, {C(8)}},
+                               {"Tab", false, {C(9)}},
+                               {"shift+Tab", false, {E(ext::kShiftTab)}},
+                               {"a", false, {C('a')}},
+                               {"A", false, {C('A')}},
+                               {"space", false, {C(' ')}},
+                               {"ctrl+t", false, {C(20)}},
+                               {"ctrl+u", false, {C(21)}},
+                               {"ctrl+c", false, {C(3)}},
+                               {"alt+q", false, {E(16)}},
+                               {"alt+m", false, {E(50)}},
+                               {"alt+1", false, {E(ext::kAltDigit1)}},
+                               {"alt+0", false, {E(ext::kAltDigit1 + 9)}},
+                               {"ctrl+Left", false, {E(ext::kCtrlLeft)}},
+                               {"ctrl+Right", false, {E(ext::kCtrlRight)}},
+                               {"ctrl+Home", false, {E(ext::kCtrlHome)}},
+                               {"ctrl+End", false, {E(ext::kCtrlEnd)}},
+                               {"ctrl+Prior", false, {E(ext::kCtrlPgUp)}},
+                               {"ctrl+Next", false, {E(ext::kCtrlPgDn)}},
+                               {"shift+F1", false, {E(ext::kShiftF1)}},
+                               {"ctrl+F1", false, {E(ext::kCtrlF1)}},
+                               {"F11", false, {E(ext::kF11)}},
+                               {"F12", false, {E(ext::kF12)}}};
   // The cursor block, and the keypad with NumLock off, give the same keys.
   const std::vector<std::pair<std::string, int>> block = {
-      {"Up", ext::kUp},     {"Down", ext::kDown},   {"Left", ext::kLeft},   {"Right", ext::kRight},
-      {"Home", ext::kHome}, {"End", ext::kEnd},     {"Insert", ext::kIns},  {"Delete", ext::kDel},
-      {"Prior", ext::kPgUp}, {"Next", ext::kPgDn}};
+      {"Up", ext::kUp},   {"Down", ext::kDown},  {"Left", ext::kLeft},  {"Right", ext::kRight}, {"Home", ext::kHome},
+      {"End", ext::kEnd}, {"Insert", ext::kIns}, {"Delete", ext::kDel}, {"Prior", ext::kPgUp},  {"Next", ext::kPgDn}};
   for (const auto& [name, code] : block) {
     keys.push_back({name, false, {E(code)}});
     keys.push_back({"KP_" + name, false, {E(code)}});
@@ -64,10 +76,10 @@ std::vector<KeyCase> Keys() {
   for (int f = 1; f <= 10; ++f) keys.push_back({"F" + std::to_string(f), false, {E(ext::kF1 + f - 1)}});
   // The keypad with NumLock on: the same keys (named by their NumLock-off symbols) give digits.
   const std::vector<std::pair<std::string, char>> digits = {
-      {"KP_Insert", '0'}, {"KP_End", '1'},  {"KP_Down", '2'},  {"KP_Next", '3'},    {"KP_Left", '4'},
-      {"KP_Begin", '5'},  {"KP_Right", '6'}, {"KP_Home", '7'}, {"KP_Up", '8'},      {"KP_Prior", '9'},
-      {"KP_Delete", '.'}, {"KP_Divide", '/'}, {"KP_Multiply", '*'}, {"KP_Subtract", '-'}, {"KP_Add", '+'},
-      {"KP_Enter", '\r'}};
+      {"KP_Insert", '0'},   {"KP_End", '1'},      {"KP_Down", '2'},   {"KP_Next", '3'},
+      {"KP_Left", '4'},     {"KP_Begin", '5'},    {"KP_Right", '6'},  {"KP_Home", '7'},
+      {"KP_Up", '8'},       {"KP_Prior", '9'},    {"KP_Delete", '.'}, {"KP_Divide", '/'},
+      {"KP_Multiply", '*'}, {"KP_Subtract", '-'}, {"KP_Add", '+'},    {"KP_Enter", '\r'}};
   for (const auto& [name, ch] : digits) keys.push_back({name, true, {C(ch)}});
   return keys;
 }
@@ -79,8 +91,8 @@ std::vector<KeyCase> Keys() {
 // there.
 std::set<std::string> CannotSend(const std::string& emulator) {
   if (emulator == "xfce4terminal") return {"F11"};  // full screen
-  if (emulator == "st") return {"ctrl+Home"};  // the same bytes as Home
-  if (emulator == "urxvt") return {"shift+F1"};  // the same bytes as F11
+  if (emulator == "st") return {"ctrl+Home"};       // the same bytes as Home
+  if (emulator == "urxvt") return {"shift+F1"};     // the same bytes as F11
   return {};
 }
 
@@ -117,8 +129,8 @@ TEST_P(EmulatorKeys, EachKeyDecodesAsThePcKeyItIs) {
   if (const std::string missing = MissingForMatrix(emulator); !missing.empty()) GTEST_SKIP() << missing;
   ScopedWorkDir dir;
   const fs::path sent = dir.path() / "sent";
-  const std::string command = "stty raw -echo; printf '" + std::string(kProgramKeyModes) + "'; exec cat >" +
-                              ShellQuoted(sent.string());
+  const std::string command =
+      "stty raw -echo; printf '" + std::string(kProgramKeyModes) + "'; exec cat >" + ShellQuoted(sent.string());
   const fs::path privateDir = dir.path() / "emulator";
   fs::create_directories(privateDir);
   EmulatorWindow window(emulator, privateDir, "keys", command);

@@ -41,40 +41,39 @@ Keystroke Ch(char c) { return Keystroke::Char(static_cast<std::uint8_t>(c)); }
 // The twelve answers of tests/fixtures/application_smith.expected, each reached by editing. The
 // keypad keys are named as the key's NumLock-off symbol: the key itself, whichever state it is in.
 std::vector<Stroke> Road() {
-  return {
-      // FIRST name: empty. Typed, erased by Esc, ended by keypad Enter (NumLock off).
-      T("Ann"), K("Escape", Esc()), K("KP_Enter", Enter()),
-      // LAST name: Smth, then an i put in with the cursor block. F1 and F10 do nothing in a field
-      // (an emulator that keeps them for its help or menu bar takes the keys after them too).
-      T("Smth"), K("F1", Ext(ext::kF1)), K("F10", Ext(ext::kF10)), K("Home", Ext(ext::kHome)), K("Right", Right()), K("Right", Right()), K("Insert", Ext(ext::kIns)),
-      T("i"), K("Return", Enter()),
-      // STREET: a word put in after a Ctrl-Right, in insert mode from the keypad.
-      T("12 Street"), K("KP_Home", Ext(ext::kHome)), K("ctrl+Right", Ext(ext::kCtrlRight)),
-      K("KP_Insert", Ext(ext::kIns)), T("Elm "), K("Return", Enter()),
-      // CITY: two letters too many, cut by Ctrl-End from the keypad's Left.
-      T("Springfieldxx"), K("KP_Left", Left()), K("KP_Left", Left()), K("ctrl+End", Ext(ext::kCtrlEnd)),
-      K("KP_Enter", Enter()),
-      // STATE: the first letter deleted with the keypad's Del.
-      T("xOR"), K("KP_Home", Ext(ext::kHome)), K("KP_Delete", Ext(ext::kDel)), K("Return", Enter()),
-      // BBS name: an Alt-letter in the middle only beeps.
-      T("Night"), K("alt+q", Ext(16)), T(" Owl"), K("Return", Enter()),
-      // BBS phone: keypad digits and minus with NumLock on, keypad Enter.
-      Lock(), K("KP_End", Ch('1')), K("KP_Subtract", Ch('-')), K("KP_Begin", Ch('5')), K("KP_Begin", Ch('5')),
-      K("KP_Begin", Ch('5')), K("KP_Subtract", Ch('-')), K("KP_Insert", Ch('0')), K("KP_End", Ch('1')),
-      K("KP_Insert", Ch('0')), K("KP_Insert", Ch('0')), K("KP_Enter", Enter()), Lock(),
-      // VOICE phone: an Alt-digit in the middle only beeps.
-      T("1-555-"), K("alt+1", Ext(ext::kAltDigit1)), T("0101"), K("Return", Enter()),
-      // MODEM speed: a 4 put in after the first digit, keypad keys (NumLock off again).
-      T("1400"), K("KP_Home", Ext(ext::kHome)), K("KP_Right", Right()), K("KP_Insert", Ext(ext::kIns)), T("4"),
-      K("KP_Enter", Enter()),
-      // MAILER: the blank before the second word taken by Backspace after Ctrl-Left.
-      T("Front Row"), K("ctrl+Left", Ext(ext::kCtrlLeft)), K("BackSpace", Ch(8)), K("Return", Enter()),
-      // ALIAS: a wrong start erased by Ctrl-U; two letters overwritten after Left, Left; End.
-      T("Bob"), K("ctrl+u", Ch(21)), T("Annei"), K("Left", Left()), K("Left", Left()), T("ie"),
-      K("End", Ext(ext::kEnd)), K("Return", Enter()),
-      // BBS software: a doubled first letter taken by Del, the last one by Backspace.
-      T("WWildcar"), K("Home", Ext(ext::kHome)), K("Delete", Ext(ext::kDel)), K("End", Ext(ext::kEnd)),
-      K("BackSpace", Ch(8)), T("t"), K("KP_Enter", Enter())};
+  return {// FIRST name: empty. Typed, erased by Esc, ended by keypad Enter (NumLock off).
+          T("Ann"), K("Escape", Esc()), K("KP_Enter", Enter()),
+          // LAST name: Smth, then an i put in with the cursor block. F1 and F10 do nothing in a field
+          // (an emulator that keeps them for its help or menu bar takes the keys after them too).
+          T("Smth"), K("F1", Ext(ext::kF1)), K("F10", Ext(ext::kF10)), K("Home", Ext(ext::kHome)), K("Right", Right()),
+          K("Right", Right()), K("Insert", Ext(ext::kIns)), T("i"), K("Return", Enter()),
+          // STREET: a word put in after a Ctrl-Right, in insert mode from the keypad.
+          T("12 Street"), K("KP_Home", Ext(ext::kHome)), K("ctrl+Right", Ext(ext::kCtrlRight)),
+          K("KP_Insert", Ext(ext::kIns)), T("Elm "), K("Return", Enter()),
+          // CITY: two letters too many, cut by Ctrl-End from the keypad's Left.
+          T("Springfieldxx"), K("KP_Left", Left()), K("KP_Left", Left()), K("ctrl+End", Ext(ext::kCtrlEnd)),
+          K("KP_Enter", Enter()),
+          // STATE: the first letter deleted with the keypad's Del.
+          T("xOR"), K("KP_Home", Ext(ext::kHome)), K("KP_Delete", Ext(ext::kDel)), K("Return", Enter()),
+          // BBS name: an Alt-letter in the middle only beeps.
+          T("Night"), K("alt+q", Ext(16)), T(" Owl"), K("Return", Enter()),
+          // BBS phone: keypad digits and minus with NumLock on, keypad Enter.
+          Lock(), K("KP_End", Ch('1')), K("KP_Subtract", Ch('-')), K("KP_Begin", Ch('5')), K("KP_Begin", Ch('5')),
+          K("KP_Begin", Ch('5')), K("KP_Subtract", Ch('-')), K("KP_Insert", Ch('0')), K("KP_End", Ch('1')),
+          K("KP_Insert", Ch('0')), K("KP_Insert", Ch('0')), K("KP_Enter", Enter()), Lock(),
+          // VOICE phone: an Alt-digit in the middle only beeps.
+          T("1-555-"), K("alt+1", Ext(ext::kAltDigit1)), T("0101"), K("Return", Enter()),
+          // MODEM speed: a 4 put in after the first digit, keypad keys (NumLock off again).
+          T("1400"), K("KP_Home", Ext(ext::kHome)), K("KP_Right", Right()), K("KP_Insert", Ext(ext::kIns)), T("4"),
+          K("KP_Enter", Enter()),
+          // MAILER: the blank before the second word taken by Backspace after Ctrl-Left.
+          T("Front Row"), K("ctrl+Left", Ext(ext::kCtrlLeft)), K("BackSpace", Ch(8)), K("Return", Enter()),
+          // ALIAS: a wrong start erased by Ctrl-U; two letters overwritten after Left, Left; End.
+          T("Bob"), K("ctrl+u", Ch(21)), T("Annei"), K("Left", Left()), K("Left", Left()), T("ie"),
+          K("End", Ext(ext::kEnd)), K("Return", Enter()),
+          // BBS software: a doubled first letter taken by Del, the last one by Backspace.
+          T("WWildcar"), K("Home", Ext(ext::kHome)), K("Delete", Ext(ext::kDel)), K("End", Ext(ext::kEnd)),
+          K("BackSpace", Ch(8)), T("t"), K("KP_Enter", Enter())};
 }
 
 void Push(ProgramHarness& model, const std::vector<Stroke>& strokes) {
@@ -180,8 +179,8 @@ TEST_P(EmulatorMatrix, TypicalRunLooksAsDrawnThereAndWritesSmithApp) {
   ASSERT_TRUE(run.ExpectLooksLike("start-again", ReadFileBytes(FixturePath("start_screen.txt"))));
 
   // The form from keypad Enter, the key-to-screen figures in its first field, then the road.
-  std::vector<Stroke> strokes = {K("Right", Right()), K("Return", Enter()), T(" "), K("KP_Down", Down()),
-                                 K("Escape", Esc()),  K("KP_Enter", Enter())};
+  std::vector<Stroke> strokes = {K("Right", Right()),  K("Return", Enter()), T(" "),
+                                 K("KP_Down", Down()), K("Escape", Esc()),   K("KP_Enter", Enter())};
   w.Key("KP_Enter");
   // The cursor waits on the first field.
   ASSERT_TRUE(run.ExpectLooksLike("form", ReadFileBytes(FixturePath("form_drawn.txt")), CursorCell{7, 34}));

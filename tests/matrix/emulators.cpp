@@ -36,20 +36,27 @@ std::vector<std::string> Shell(const std::string& command) { return {"sh", "-c",
 
 std::vector<Emulator> MakeEmulators() {
   std::vector<Emulator> all;
-  all.push_back({"xterm", {"xterm"}, [](const fs::path&, const std::string& title, const std::string& command) {
+  all.push_back({"xterm",
+                 {"xterm"},
+                 [](const fs::path&, const std::string& title, const std::string& command) {
                    return Xterm(title, {}, Shell(command));
                  },
                  {}});
-  all.push_back({"urxvt", {"urxvt"}, [](const fs::path&, const std::string& title, const std::string& command) {
-                   std::vector<std::string> argv = {"urxvt", "-fn", std::string("xft:") + kFont + ":size=10",
-                                                    "+sb", "-geometry", "80x25+0+0", "-title", title, "-e"};
+  all.push_back({"urxvt",
+                 {"urxvt"},
+                 [](const fs::path&, const std::string& title, const std::string& command) {
+                   std::vector<std::string> argv = {"urxvt",  "-fn",       std::string("xft:") + kFont + ":size=10",
+                                                    "+sb",    "-geometry", "80x25+0+0",
+                                                    "-title", title,       "-e"};
                    for (const std::string& a : Shell(command)) argv.push_back(a);
                    return argv;
                  },
                  {}});
-  all.push_back({"st", {"st"}, [](const fs::path&, const std::string& title, const std::string& command) {
-                   std::vector<std::string> argv = {"st", "-f", std::string(kFont) + ":size=10", "-g", "80x25+0+0",
-                                                    "-t", title, "-e"};
+  all.push_back({"st",
+                 {"st"},
+                 [](const fs::path&, const std::string& title, const std::string& command) {
+                   std::vector<std::string> argv = {
+                       "st", "-f", std::string(kFont) + ":size=10", "-g", "80x25+0+0", "-t", title, "-e"};
                    for (const std::string& a : Shell(command)) argv.push_back(a);
                    return argv;
                  },
@@ -66,32 +73,38 @@ std::vector<Emulator> MakeEmulators() {
                              "ScrollingBar=TERMINAL_SCROLLBAR_NONE\nMiscCursorBlinks=FALSE\n"
                              "ShortcutsNoMenukey=TRUE\nShortcutsNoHelpkey=TRUE\n"
                              "MiscConfirmClose=FALSE\n");
-                   std::vector<std::string> argv = {"dbus-run-session", "--",       "xfce4-terminal",
-                                                    "--disable-server", "--geometry", "80x25+0+0",
-                                                    "--title",          title,        "--dynamic-title-mode=none",
+                   std::vector<std::string> argv = {"dbus-run-session",
+                                                    "--",
+                                                    "xfce4-terminal",
+                                                    "--disable-server",
+                                                    "--geometry",
+                                                    "80x25+0+0",
+                                                    "--title",
+                                                    title,
+                                                    "--dynamic-title-mode=none",
                                                     "-x"};
                    for (const std::string& a : Shell(command)) argv.push_back(a);
                    return argv;
                  },
                  {}});
-  all.push_back({"kitty",
-                 {"kitty"},
-                 [](const fs::path& config, const std::string& title, const std::string& command) {
-                   Write(config / "kitty.conf", std::string("font_family ") + kFont +
-                                                    "\nfont_size 10\n"
-                                                    "remember_window_size no\n"
-                                                    "initial_window_width 80c\ninitial_window_height 25c\n"
-                                                    "window_padding_width 0\n"
-                                                    "cursor_blink_interval 0\n"
-                                                    "enable_audio_bell no\n"
-                                                    "update_check_interval 0\n"
-                                                    "linux_display_server x11\n");
-                   std::vector<std::string> argv = {"kitty", "--config", (config / "kitty.conf").string(), "--title",
-                                                    title};
-                   for (const std::string& a : Shell(command)) argv.push_back(a);
-                   return argv;
-                 },
-                 {"LIBGL_ALWAYS_SOFTWARE=1"}});
+  all.push_back(
+      {"kitty",
+       {"kitty"},
+       [](const fs::path& config, const std::string& title, const std::string& command) {
+         Write(config / "kitty.conf", std::string("font_family ") + kFont +
+                                          "\nfont_size 10\n"
+                                          "remember_window_size no\n"
+                                          "initial_window_width 80c\ninitial_window_height 25c\n"
+                                          "window_padding_width 0\n"
+                                          "cursor_blink_interval 0\n"
+                                          "enable_audio_bell no\n"
+                                          "update_check_interval 0\n"
+                                          "linux_display_server x11\n");
+         std::vector<std::string> argv = {"kitty", "--config", (config / "kitty.conf").string(), "--title", title};
+         for (const std::string& a : Shell(command)) argv.push_back(a);
+         return argv;
+       },
+       {"LIBGL_ALWAYS_SOFTWARE=1"}});
   all.push_back({"alacritty",
                  {"alacritty"},
                  [](const fs::path& config, const std::string& title, const std::string& command) {
@@ -128,7 +141,8 @@ std::vector<Emulator> MakeEmulators() {
                  [](const fs::path& config, const std::string& title, const std::string& command) {
                    // (No status line, so that the pane is the whole 80 x 25; the server ends with
                    // its one client here.)
-                   Write(config / "tmux.conf", "set -sg escape-time 10\nset -g status off\nset -g exit-unattached on\n");
+                   Write(config / "tmux.conf",
+                         "set -sg escape-time 10\nset -g status off\nset -g exit-unattached on\n");
                    return Xterm(title, {"XTerm*metaSendsEscape: true"},
                                 {"tmux", "-f", (config / "tmux.conf").string(), "new-session", command});
                  },
@@ -153,15 +167,12 @@ std::vector<std::string> EmulatorEnvironment(const Emulator& emulator, const std
   // screen and the runtime directory refuse folders that others may enter.
   chmod((config / "screens").c_str(), 0700);
   chmod((config / "runtime").c_str(), 0700);
-  std::vector<std::string> extra = {"DISPLAY=" + display,
-                                    "HOME=" + config.string(),
-                                    "XDG_CONFIG_HOME=" + (config / "config").string(),
-                                    "XDG_RUNTIME_DIR=" + (config / "runtime").string(),
-                                    "SCREENDIR=" + (config / "screens").string(),
-                                    "TMUX_TMPDIR=" + (config / "runtime").string(),
-                                    // No accessibility bus for the GTK emulator to leave behind.
-                                    "NO_AT_BRIDGE=1",
-                                    "SHELL=/bin/sh"};
+  std::vector<std::string> extra = {
+      "DISPLAY=" + display, "HOME=" + config.string(), "XDG_CONFIG_HOME=" + (config / "config").string(),
+      "XDG_RUNTIME_DIR=" + (config / "runtime").string(), "SCREENDIR=" + (config / "screens").string(),
+      "TMUX_TMPDIR=" + (config / "runtime").string(),
+      // No accessibility bus for the GTK emulator to leave behind.
+      "NO_AT_BRIDGE=1", "SHELL=/bin/sh"};
   extra.insert(extra.end(), emulator.environment.begin(), emulator.environment.end());
   return PrivateEnvironment(extra);
 }

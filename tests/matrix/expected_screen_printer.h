@@ -8,7 +8,7 @@
 namespace quorvale::testing {
 
 struct CursorCell {
-  int row = 1;  // 1..25
+  int row = 1;     // 1..25
   int column = 1;  // 1..80
 };
 

@@ -83,9 +83,7 @@ fs::path MatrixRun::Expected(const std::string& step, const std::string& fixture
   const std::string bytes = PrintedScreen(fixture, cursor);
   if (bytes.empty()) return {};
   const std::string base = std::to_string(++printed_) + "-" + step;
-  {
-    std::ofstream(printer_ / (base + ".tmp"), std::ios::binary) << bytes;
-  }
+  { std::ofstream(printer_ / (base + ".tmp"), std::ios::binary) << bytes; }
   fs::rename(printer_ / (base + ".tmp"), printer_ / (base + ".screen"));
   if (!TmuxSession::WaitUntil([&] { return fs::exists(printer_ / (base + ".screen.shown")); }, 5s)) return {};
   // Written; drawn once the picture stops changing.
@@ -104,8 +102,7 @@ fs::path MatrixRun::Expected(const std::string& step, const std::string& fixture
   return expected;
 }
 
-bool MatrixRun::ExpectLooksLike(const std::string& step, const std::string& fixture,
-                                std::optional<CursorCell> cursor) {
+bool MatrixRun::ExpectLooksLike(const std::string& step, const std::string& fixture, std::optional<CursorCell> cursor) {
   const fs::path expected = Expected(step, fixture, cursor);
   if (expected.empty()) {
     ADD_FAILURE() << name_ << ": the expected screen for " << step << " was not drawn";

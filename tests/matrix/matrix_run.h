@@ -45,8 +45,7 @@ class MatrixRun {
   int ExitStatus() const;
 
  private:
-  std::filesystem::path Expected(const std::string& step, const std::string& fixture,
-                                 std::optional<CursorCell> cursor);
+  std::filesystem::path Expected(const std::string& step, const std::string& fixture, std::optional<CursorCell> cursor);
 
   std::string name_;
   ScopedWorkDir work_;  // the program's working directory; before the windows, so it outlives them

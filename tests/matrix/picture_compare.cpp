@@ -14,11 +14,11 @@ PictureDifference ComparePictures(const std::filesystem::path& a, const std::fil
   // was split into runs, not on the cells: such pixels were seen to differ by up to a third. A
   // glyph's stroke against its background differs by far more, even one a pixel wide.
   // (With no difference at all it warns that the box is empty.)
-  const CommandOutput out = RunArgv(
-      {"sh", "-c",
-       "convert " + ShellQuoted(a.string()) + " " + ShellQuoted(b.string()) +
-           " -compose difference -composite -separate -evaluate-sequence max -threshold 40%"
-           " -format '%[fx:round(mean*w*h)] %@' info: 2>/dev/null"});
+  const CommandOutput out =
+      RunArgv({"sh", "-c",
+               "convert " + ShellQuoted(a.string()) + " " + ShellQuoted(b.string()) +
+                   " -compose difference -composite -separate -evaluate-sequence max -threshold 40%"
+                   " -format '%[fx:round(mean*w*h)] %@' info: 2>/dev/null"});
   long pixels = -1;
   unsigned w = 0, h = 0;
   int x = 0, y = 0;

@@ -11,10 +11,9 @@ XServer::XServer(const std::filesystem::path& directory, const std::string& name
   if (pipe2(fds, O_CLOEXEC) != 0) return;
   // Large enough for any of the emulators at 80 x 25 with a 10-point font; no network, and no
   // reset when the last client leaves (the emulator may start after the first one has gone).
-  server_ = std::make_unique<BackgroundProcess>(
-      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                               "-noreset"},
-      PrivateEnvironment({}), directory / ("xvfb-" + name + ".log"), fds[1]);
+  server_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
+                                                                         "1280x800x24", "-nolisten", "tcp", "-noreset"},
+                                                PrivateEnvironment({}), directory / ("xvfb-" + name + ".log"), fds[1]);
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};

@@ -25,8 +25,8 @@ std::string Where(int row, int column) { return "(" + std::to_string(row) + "," 
 bool WaitsForLastKey(const Screen& screen) {
   const int column = screen.cursorColumn() - static_cast<int>(kLastKeyPrompt.size());
   if (column < 1 || screen.cursorRow() < 1 || screen.cursorRow() > kRows) return false;
-  return screen.RowText(screen.cursorRow()).compare(static_cast<std::size_t>(column - 1), kLastKeyPrompt.size(),
-                                                    kLastKeyPrompt) == 0;
+  return screen.RowText(screen.cursorRow())
+             .compare(static_cast<std::size_t>(column - 1), kLastKeyPrompt.size(), kLastKeyPrompt) == 0;
 }
 
 std::vector<std::string> ScreenFaults(const Screen& screen, SoakMoment moment) {

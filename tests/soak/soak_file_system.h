@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "channels/posix_file_system.h"
 #include "base/cp437.h"
+#include "channels/posix_file_system.h"
 
 namespace quorvale::testing {
 
@@ -20,8 +20,8 @@ class SoakFileSystem : public FileSystem {
   static constexpr int kFaultKinds = 6;
   Fault fault = Fault::None;
 
-  std::set<std::string> namesAsked;   // as the system receives them (UTF-8)
-  std::set<std::string> outside;      // names that would leave the directory
+  std::set<std::string> namesAsked;  // as the system receives them (UTF-8)
+  std::set<std::string> outside;     // names that would leave the directory
   int filesCreated = 0;
   int filesReplaced = 0;
   long bytesWritten = 0;

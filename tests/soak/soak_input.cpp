@@ -13,8 +13,8 @@ bool InKeyTable(int code) {
   return (code >= 59 && code <= 68) || code == 133 || code == 134 || (code >= 84 && code <= 113) ||
          (code >= 135 && code <= 140) || (code >= 16 && code <= 25) || (code >= 30 && code <= 38) ||
          (code >= 44 && code <= 50) || (code >= 120 && code <= 131) || code == 15 || code == 3 || code == 71 ||
-         code == 72 || code == 73 || code == 75 || code == 77 || code == 79 || code == 80 || code == 81 ||
-         code == 82 || code == 83 || (code >= 114 && code <= 119) || code == 132;
+         code == 72 || code == 73 || code == 75 || code == 77 || code == 79 || code == 80 || code == 81 || code == 82 ||
+         code == 83 || (code >= 114 && code <= 119) || code == 132;
 }
 
 const std::vector<std::uint8_t>& TableCodes() {
@@ -37,9 +37,9 @@ const std::vector<std::uint8_t>& CodesOutsideTable() {
   return codes;
 }
 
-const std::vector<std::uint8_t> kEditingCodes = {ext::kLeft,     ext::kRight,     ext::kHome,   ext::kEnd,
-                                                 ext::kDel,      ext::kIns,       ext::kCtrlLeft, ext::kCtrlRight,
-                                                 ext::kCtrlEnd,  ext::kUp,        ext::kDown,   ext::kF1};
+const std::vector<std::uint8_t> kEditingCodes = {ext::kLeft,    ext::kRight, ext::kHome,     ext::kEnd,
+                                                 ext::kDel,     ext::kIns,   ext::kCtrlLeft, ext::kCtrlRight,
+                                                 ext::kCtrlEnd, ext::kUp,    ext::kDown,     ext::kF1};
 const std::vector<std::uint8_t> kArrows = {ext::kUp, ext::kDown, ext::kLeft, ext::kRight};
 
 std::uint8_t Letter(SoakRandom& r) {
@@ -132,27 +132,53 @@ void AddOtherKey(SoakRandom& r, std::vector<Keystroke>& out, bool guardEnter) {
 
 // Sequences the decoder knows, from the terminals it meets.
 const std::vector<std::string> kKnownSequences = {
-    "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD", "\x1b[H", "\x1b[F",
-    "\x1bOH", "\x1bOF", "\x1b[1~", "\x1b[4~", "\x1b[7~", "\x1b[8~", "\x1b[2~", "\x1b[3~", "\x1b[5~", "\x1b[6~",
-    "\x1bOP", "\x1bOQ", "\x1bOR", "\x1bOS", "\x1b[11~", "\x1b[14~", "\x1b[15~", "\x1b[17~", "\x1b[21~", "\x1b[23~",
-    "\x1b[24~", "\x1b[[A", "\x1b[[E", "\x1b[1;5D", "\x1b[1;5C", "\x1b[1;5H", "\x1b[1;5F", "\x1b[1;2P", "\x1b[1;5S",
-    "\x1b[1;3P", "\x1b[15;2~", "\x1b[24;5~", "\x1b[15;3~", "\x1b[15;6~", "\x1b[5;5~", "\x1b[6;5~", "\x1b[3;5~",
-    "\x1b[11^", "\x1b[24^", "\x1b[23$", "\x1b[24@", "\x1b[a", "\x1b[d", "\x1bOa", "\x1bOd", "\x1bOM", "\x1bOo",
-    "\x1bOj", "\x1bO5M", "\x1bO2P", "\x1b\x1b[D", "\x1b\x1b[11~", "\x1b[Z", "\x1b[E", "\x1bOu", "\x1b[G",
-    "\x1b\x7f", "\x1b\r", "\x1b\t", "\x1b\x1b", "\x1b-", "\x1b=", "\x7f", "\x08", "\t", "\x1b[2;3~", "\x1b[1;3A",
+    "\x1b[A",     "\x1b[B",     "\x1b[C",     "\x1b[D",     "\x1bOA",     "\x1bOB",       "\x1bOC",    "\x1bOD",
+    "\x1b[H",     "\x1b[F",     "\x1bOH",     "\x1bOF",     "\x1b[1~",    "\x1b[4~",      "\x1b[7~",   "\x1b[8~",
+    "\x1b[2~",    "\x1b[3~",    "\x1b[5~",    "\x1b[6~",    "\x1bOP",     "\x1bOQ",       "\x1bOR",    "\x1bOS",
+    "\x1b[11~",   "\x1b[14~",   "\x1b[15~",   "\x1b[17~",   "\x1b[21~",   "\x1b[23~",     "\x1b[24~",  "\x1b[[A",
+    "\x1b[[E",    "\x1b[1;5D",  "\x1b[1;5C",  "\x1b[1;5H",  "\x1b[1;5F",  "\x1b[1;2P",    "\x1b[1;5S", "\x1b[1;3P",
+    "\x1b[15;2~", "\x1b[24;5~", "\x1b[15;3~", "\x1b[15;6~", "\x1b[5;5~",  "\x1b[6;5~",    "\x1b[3;5~", "\x1b[11^",
+    "\x1b[24^",   "\x1b[23$",   "\x1b[24@",   "\x1b[a",     "\x1b[d",     "\x1bOa",       "\x1bOd",    "\x1bOM",
+    "\x1bOo",     "\x1bOj",     "\x1bO5M",    "\x1bO2P",    "\x1b\x1b[D", "\x1b\x1b[11~", "\x1b[Z",    "\x1b[E",
+    "\x1bOu",     "\x1b[G",     "\x1b\x7f",   "\x1b\r",     "\x1b\t",     "\x1b\x1b",     "\x1b-",     "\x1b=",
+    "\x7f",       "\x08",       "\t",         "\x1b[2;3~",  "\x1b[1;3A",
 };
 // Sequences no key sends: replies, mouse reports, pastes, numbers past every limit.
 const std::vector<std::string> kStrangeSequences = {
-    "\x1b[?1;2c", "\x1b[>0;95;0c", "\x1b[12;40R", "\x1b[<0;10;5M", "\x1b[M !!", "\x1b[200~paste\x1b[201~",
-    "\x1b[99999999999999999999A", "\x1b[1;99999999999C", "\x1b[" + std::string(60, '1') + "~",
-    "\x1b[" + std::string(40, ';') + "A", "\x1b]0;title\x07", "\x1bP1$r0m\x1b\\", "\x1b[?2026$y", "\x1b[9~",
-    "\x1b[1;9A", "\x1b[1;0A", "\x1b[;~", "\x1b[~", "\x1bO", "\x1b[", "\x1b[1", "\x1b[1;", "\x1b[1;5",
-    "\x1b[12", "\x1b[12$", "\x1b[[", "\x1b[I", "\x1b[O",
+    "\x1b[?1;2c",
+    "\x1b[>0;95;0c",
+    "\x1b[12;40R",
+    "\x1b[<0;10;5M",
+    "\x1b[M !!",
+    "\x1b[200~paste\x1b[201~",
+    "\x1b[99999999999999999999A",
+    "\x1b[1;99999999999C",
+    "\x1b[" + std::string(60, '1') + "~",
+    "\x1b[" + std::string(40, ';') + "A",
+    "\x1b]0;title\x07",
+    "\x1bP1$r0m\x1b\\",
+    "\x1b[?2026$y",
+    "\x1b[9~",
+    "\x1b[1;9A",
+    "\x1b[1;0A",
+    "\x1b[;~",
+    "\x1b[~",
+    "\x1bO",
+    "\x1b[",
+    "\x1b[1",
+    "\x1b[1;",
+    "\x1b[1;5",
+    "\x1b[12",
+    "\x1b[12$",
+    "\x1b[[",
+    "\x1b[I",
+    "\x1b[O",
 };
-const std::vector<std::string> kGoodUtf8 = {"\xc3\xa9", "\xc3\xbc", "\xe2\x96\x91", "\xe2\x96\x92", "\xe2\x95\x90",
+const std::vector<std::string> kGoodUtf8 = {"\xc3\xa9", "\xc3\xbc", "\xe2\x96\x91", "\xe2\x96\x92",     "\xe2\x95\x90",
                                             "\xc2\xa3", "\xce\xb1", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xc2\xa0"};
-const std::vector<std::string> kBadUtf8 = {"\xc3", "\xe2\x96", "\xff", "\xfe", "\x80", "\xbf", "\xc0\xaf",
-                                           "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x28\xa1", "\xf0\x9f\x98"};
+const std::vector<std::string> kBadUtf8 = {
+    "\xc3",         "\xe2\x96",         "\xff",         "\xfe",        "\x80", "\xbf", "\xc0\xaf",
+    "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x28\xa1", "\xf0\x9f\x98"};
 
 // The bytes of a line of length characters pasted at once: ASCII with UTF-8 among it.
 void AddPastedLine(SoakRandom& r, std::string& out, int length) {

@@ -140,8 +140,7 @@ class Run {
   void CheckScreen(const SoakTerminal& terminal, const Screen& screen, SoakMoment moment, const char* when) {
     const std::string at = std::string(when) + " (batch " + std::to_string(result_.batches) + "): ";
     for (std::string& fault : ScreenFaults(screen, moment)) Fault(at + fault);
-    for (std::string& fault : terminal.picture().Differences(screen, moment == SoakMoment::RunEnded))
-      Fault(at + fault);
+    for (std::string& fault : terminal.picture().Differences(screen, moment == SoakMoment::RunEnded)) Fault(at + fault);
   }
   bool Refill(SoakTerminal& terminal, Program& program);
   void CheckDirectory(const std::filesystem::path& directory, const SoakFileSystem& fs);

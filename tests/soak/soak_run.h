@@ -51,7 +51,7 @@ struct SoakRunResult {
   long fileBytes = 0;
   long printedBytes = 0;
   std::array<long, kSoakPlaces> waitsAt{};  // waits that showed each place
-  std::vector<std::string> faults;  // what went wrong, for the test to report
+  std::vector<std::string> faults;          // what went wrong, for the test to report
 };
 
 // Runs the program once in a fresh directory `directory` (made, entered, checked and removed

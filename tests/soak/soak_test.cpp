@@ -67,8 +67,8 @@ struct Totals {
 };
 
 void PrintTotals(const Totals& t, double seconds) {
-  std::printf("soak: %ld keys in %ld runs (%ld waits, %llu frames) in %.1f s; longest run %ld keys\n", t.keys,
-              t.runs, t.batches, static_cast<unsigned long long>(t.frames), seconds, t.longestRun);
+  std::printf("soak: %ld keys in %ld runs (%ld waits, %llu frames) in %.1f s; longest run %ld keys\n", t.keys, t.runs,
+              t.batches, static_cast<unsigned long long>(t.frames), seconds, t.longestRun);
   for (int m = 0; m < kSoakModes; ++m)
     std::printf("soak:   %-15s %5ld runs %7ld keys\n", SoakModeName(static_cast<SoakMode>(m)),
                 t.runsByMode[static_cast<std::size_t>(m)], t.keysByMode[static_cast<std::size_t>(m)]);

@@ -253,10 +253,10 @@ std::vector<std::string> TerminalPicture::Differences(const Screen& screen, bool
         continue;
       if (++differing <= 3)
         out.push_back("the terminal shows " + CodePoint(shown.ch) + " in " + std::to_string(shown.fg) + "/" +
-                      std::to_string(shown.bg) + (shown.blink ? " blinking" : "") + " at (" + std::to_string(r) +
-                      "," + std::to_string(c) + ") where the model has " + CodePoint(ch) + " in " +
-                      std::to_string(fg) + "/" + std::to_string(bg) + (model.color.blink ? " blinking" : "") +
-                      " (terminal " + std::to_string(columns_) + "x" + std::to_string(rows_) + ")");
+                      std::to_string(shown.bg) + (shown.blink ? " blinking" : "") + " at (" + std::to_string(r) + "," +
+                      std::to_string(c) + ") where the model has " + CodePoint(ch) + " in " + std::to_string(fg) + "/" +
+                      std::to_string(bg) + (model.color.blink ? " blinking" : "") + " (terminal " +
+                      std::to_string(columns_) + "x" + std::to_string(rows_) + ")");
     }
   if (differing > 3) out.push_back(std::to_string(differing) + " cells differ in all");
 

@@ -49,7 +49,8 @@ class TerminalPicture {
   void Odd(std::string what);
   std::vector<std::string> NoticeDifferences(const Screen& screen) const;
   std::size_t CellIndex(int row, int column) const {
-    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column - 1);
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+           static_cast<std::size_t>(column - 1);
   }
 
   int columns_ = 0, rows_ = 0;

@@ -137,23 +137,22 @@ bool CupsTestServer::WriteConfiguration() {
       fs::create_directory_symlink(fs::path(kSystemServerBin) / link, r / "bin" / link, ec);
   }
   const std::string listen = "127.0.0.1:" + std::to_string(port_);
-  const std::string cupsd =
-      "Listen " + listen + "\nListen " + socket() +
-      "\n"
-      "LogLevel warn\n"
-      "AccessLogLevel all\n"
-      "Browsing No\n"
-      "WebInterface No\n"
-      "<Location />\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
-      "<Location /admin>\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
-      "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+  const std::string cupsd = "Listen " + listen + "\nListen " + socket() +
+                            "\n"
+                            "LogLevel warn\n"
+                            "AccessLogLevel all\n"
+                            "Browsing No\n"
+                            "WebInterface No\n"
+                            "<Location />\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
+                            "<Location /admin>\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
+                            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
   const std::string files = "ServerRoot " + (r / "conf").string() + "\nRequestRoot " + (r / "spool").string() +
                             "\nCacheDir " + (r / "cache").string() + "\nStateDir " + (r / "state").string() +
                             "\nServerBin " + (r / "bin").string() + "\nAccessLog " + (r / "log/access_log").string() +
                             "\nErrorLog " + (r / "log/error_log").string() + "\nPageLog " +
                             (r / "log/page_log").string() + "\nUser lp\nGroup lp\nSystemGroup root\n";
-  constexpr fs::perms kReadable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                  fs::perms::others_read;
+  constexpr fs::perms kReadable =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
   constexpr fs::perms kRunnable = kReadable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
   if (!WriteFile(r / "conf/cupsd.conf", cupsd, kReadable) || !WriteFile(r / "conf/cups-files.conf", files, kReadable) ||
       !WriteFile(r / "bin/backend/record", kBackend, kRunnable)) {
@@ -257,10 +256,8 @@ int CupsTestServer::Tool(const std::string& tool, const std::string& arguments, 
 void CupsTestServer::SetOutOfPaper(const std::string& queue, bool out) {
   const fs::path flag = root_ / "out" / (queue + ".nopaper");
   std::error_code ec;
-  if (out)
-    WriteFile(flag, "", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-  else
-    fs::remove(flag, ec);
+  if (out) WriteFile(flag, "", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  else fs::remove(flag, ec);
 }
 
 std::map<int, CupsTestServer::PrintedJob> CupsTestServer::Printed(const std::string& queue) const {

@@ -1,12 +1,12 @@
 // An in-memory terminal: scripted input, captured output, no waiting. When the script runs
 // out, a wait without limit reports the end of input, so a program run in a test always ends.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <algorithm>
 
 #include "console/terminal.h"
 

@@ -24,7 +24,8 @@ inline Keystroke Esc() { return Keystroke::Char(27); }
 class ProgramHarness {
  public:
   explicit ProgramHarness(FileSystem* fileSystem = nullptr)
-      : fileSystem_(fileSystem ? fileSystem : &memory), program_(std::make_unique<Program>(terminal, *fileSystem_, printer)) {}
+      : fileSystem_(fileSystem ? fileSystem : &memory),
+        program_(std::make_unique<Program>(terminal, *fileSystem_, printer)) {}
 
   ProgramHarness& Keys(std::initializer_list<Keystroke> keys) {
     for (const Keystroke& k : keys) keyboard().Push(k);

@@ -28,7 +28,9 @@ inline CommandResult RunCommand(const std::string& command) {
   return result;
 }
 
-inline bool HaveCommand(const std::string& name) { return RunCommand("command -v " + name + " >/dev/null").status == 0; }
+inline bool HaveCommand(const std::string& name) {
+  return RunCommand("command -v " + name + " >/dev/null").status == 0;
+}
 
 inline std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 

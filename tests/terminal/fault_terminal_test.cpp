@@ -281,7 +281,8 @@ TEST_P(TerminalFaultResize, ASmallWindowShowsTheSizeNoticeAndGrowingBackShowsThe
     ASSERT_TRUE(TmuxSession::WaitUntil([&] { return p.tmux.Format("#{pane_width}x#{pane_height}") == name; }));
     std::string shown;
     EXPECT_TRUE(TmuxSession::WaitUntil([&] { return (shown = ShownLines(p.tmux)) == size.notice; }))
-        << "the " << name << " window shows:\n" << shown;
+        << "the " << name << " window shows:\n"
+        << shown;
     ExpectFormat(p.tmux, "#{cursor_flag}", "0", "no cursor over the notice");
   }
   if (where == Waits::OnTheMenus) p.tmux.Keys({"Right"});

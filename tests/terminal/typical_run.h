@@ -12,9 +12,9 @@ namespace quorvale::testing {
 
 // The answers that tests/fixtures/application_smith.expected holds; the empty first name
 // keeps the blank between the names on line 1.
-inline const std::array<std::string, 12> kSmithAnswers = {
-    "", "Smith", "12 Elm Street", "Springfield", "OR", "Night Owl", "1-555-0100", "1-555-0101",
-    "14400", "FrontRow", "Annie", "Wildcat"};
+inline const std::array<std::string, 12> kSmithAnswers = {"",      "Smith",     "12 Elm Street", "Springfield",
+                                                          "OR",    "Night Owl", "1-555-0100",    "1-555-0101",
+                                                          "14400", "FrontRow",  "Annie",         "Wildcat"};
 
 // Takes the program in `p` along the road, checking each screen and the file on the way;
 // failures are reported to the running test.

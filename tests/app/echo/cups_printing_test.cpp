@@ -155,9 +155,10 @@ TEST_F(QueuePrinting, EachListingIsOneJobCompleteWhenItEndsByteForByte) {
   auto ms = [](Clock::duration d) {
     return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
   };
-  std::printf("figure: Enter on Print Echo List to the menus back: %lld ms, to the job printed: %lld ms; "
-              "%zu requests for %zu lines\n",
-              ms(untilSent), ms(untilComplete), requestsForListing, ListingLines().size());
+  std::printf(
+      "figure: Enter on Print Echo List to the menus back: %lld ms, to the job printed: %lld ms; "
+      "%zu requests for %zu lines\n",
+      ms(untilSent), ms(untilComplete), requestsForListing, ListingLines().size());
 }
 
 // A stopped queue is a printer that is not on: the red prompt; started again and Enter, the
@@ -212,8 +213,8 @@ TEST_F(QueuePrinting, OutOfPaperAsksForPaperAndTheOperatorsFixResumesTheListing)
   EXPECT_EQ(program->Run(), 0);
 
   EXPECT_EQ(prompts, 1);
-  EXPECT_NE(reportAtEnter.find("media-empty-error"), std::string::npos)
-      << "the server kept the reason after the fix:\n" << reportAtEnter;
+  EXPECT_NE(reportAtEnter.find("media-empty-error"), std::string::npos) << "the server kept the reason after the fix:\n"
+                                                                        << reportAtEnter;
   ASSERT_TRUE(server.WaitForPrinted("echo", 2)) << server.PendingJobs("echo");
   const std::vector<std::string> lines = ListingLines();
   EXPECT_EQ(ListingsPrinted(), std::vector<std::string>{Joined(lines, 1, lines.size())});

@@ -110,7 +110,8 @@ TEST(EchoScreenLine, LinesOf36To67CharactersFitTheViewerBox) {
 
 TEST(EchoAreaLayouts, ShortestTagInBothForms) {
   // Written out by hand, so that both layouts are not checked only against themselves.
-  EXPECT_EQ(EchoScreenLine(EchoAreaTable()[10]), " 77_HAMS" + std::string(18, ' ') + "Amateur radio, packet and licensing");
+  EXPECT_EQ(EchoScreenLine(EchoAreaTable()[10]),
+            " 77_HAMS" + std::string(18, ' ') + "Amateur radio, packet and licensing");
   EXPECT_EQ(EchoListingLines()[10], " 77_HAMS" + std::string(17, ' ') + "Ham radio");
 }
 

@@ -15,8 +15,8 @@
 #include "channels/posix_file_system.h"
 #include "console/console.h"
 #include "console/keystroke.h"
-#include "support/fake_printer.h"
 #include "support/failure_code.h"
+#include "support/fake_printer.h"
 #include "support/temp_dir.h"
 
 namespace quorvale {

@@ -67,8 +67,9 @@ inline void ExpectBytesMatchFixture(const std::string& actual, const std::string
     const bool moreActual = static_cast<bool>(std::getline(a, al));
     if (!moreExpected && !moreActual) break;
     if (el != al || moreExpected != moreActual) {
-      ADD_FAILURE() << "bytes differ from fixture " << name << " at line " << line << "\n  expected: "
-                    << (moreExpected ? el : "<end>") << "\n  actual:   " << (moreActual ? al : "<end>");
+      ADD_FAILURE() << "bytes differ from fixture " << name << " at line " << line
+                    << "\n  expected: " << (moreExpected ? el : "<end>")
+                    << "\n  actual:   " << (moreActual ? al : "<end>");
       return;
     }
   }

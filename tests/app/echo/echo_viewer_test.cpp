@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/echo/echo_areas.h"
-#include "app/error_trap.h"
 #include "app/echo/echo_test_support.h"
+#include "app/error_trap.h"
 #include "console/console.h"
 #include "console/keystroke.h"
 #include "support/screen_fixture.h"
@@ -55,10 +55,9 @@ TEST_F(EchoViewerTest, EveryPageStartsFromABlankBox) {
   const std::vector<Screen> pages = ViewPagesOneKeyAtATime();
   ASSERT_EQ(pages.size(), 3u);
   // Page 3 has six areas: nothing of page 2's lower half may show through.
-  for (int row = 14; row <= 20; ++row)
-    EXPECT_EQ(CellText(pages[2], row, 6, 69), std::string(69, ' ')) << "row " << row;
-  EXPECT_EQ(CellText(pages[2], 21, 6, 69), std::string(12, ' ') + "  END OF LIST     Press any key to continue." +
-                                               std::string(13, ' '));
+  for (int row = 14; row <= 20; ++row) EXPECT_EQ(CellText(pages[2], row, 6, 69), std::string(69, ' ')) << "row " << row;
+  EXPECT_EQ(CellText(pages[2], 21, 6, 69),
+            std::string(12, ' ') + "  END OF LIST     Press any key to continue." + std::string(13, ' '));
   // The last area line of each page.
   const auto table = EchoAreaTable();
   EXPECT_EQ(CellText(pages[0], 19, 7, 67).substr(0, EchoScreenLine(table[11]).size()), EchoScreenLine(table[11]));
