@@ -46,7 +46,8 @@ const std::vector<int>& ColorChanges() {
   static const std::vector<int> table = [] {
     std::vector<int> t(static_cast<std::size_t>(kPens * kPens), kNever);
     for (int from = 0; from < kPens; ++from)
-      for (int to = 0; to < 256; ++to) t[static_cast<std::size_t>(from * kPens + to)] = ColorChange(from, to);
+      for (int to = 0; to < 256; ++to)
+        t[static_cast<std::size_t>(from) * kPens + static_cast<std::size_t>(to)] = ColorChange(from, to);
     return t;
   }();
   return table;
@@ -92,7 +93,8 @@ class Floor {
       int best = kNever;
       for (int from = 0; from < kPens; ++from) {
         const int before = in[static_cast<std::size_t>(from)];
-        if (before < kNever) best = std::min(best, before + change[static_cast<std::size_t>(from * kPens + to)]);
+        if (before < kNever)
+          best = std::min(best, before + change[static_cast<std::size_t>(from) * kPens + static_cast<std::size_t>(to)]);
       }
       out[static_cast<std::size_t>(to)] = best + glyph;
     };
