@@ -34,9 +34,9 @@ char32_t Decode(const std::string& utf8) {
   if (utf8.empty()) return U' ';
   const auto b = static_cast<unsigned char>(utf8[0]);
   const int length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-  char32_t ch = length == 1 ? b : (b & (0x7F >> length));
+  char32_t ch = length == 1 ? char32_t{b} : char32_t{b} & (0x7Fu >> length);
   for (std::size_t i = 1; i < static_cast<std::size_t>(length) && i < utf8.size(); ++i)
-    ch = (ch << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+    ch = (ch << 6) | (char32_t{static_cast<unsigned char>(utf8[i])} & 0x3Fu);
   return ch;
 }
 
