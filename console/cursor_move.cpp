@@ -54,13 +54,10 @@ struct Plan {
 
 }  // namespace
 
-CursorMove ShortestMove(const CursorSpot& from, int row, int column, const TextCost& text, int& cost) {
-  if (from.rowKnown && from.columnKnown && from.row == row && from.column == column) {
-    cost = 0;
-    return CursorMove{};
-  }
+CursorMove ShortestMove(const CursorSpot& from, int row, int column, const TextCost& text) {
+  if (from.rowKnown && from.columnKnown && from.row == row && from.column == column) return CursorMove{};
   Plan best;
-  cost = AbsoluteBytes(row, column);
+  int cost = AbsoluteBytes(row, column);
   if (from.rowKnown) {
     auto consider = [&](const Plan& plan, int bytes) {
       if (bytes < cost) cost = bytes, best = plan;

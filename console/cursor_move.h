@@ -30,7 +30,7 @@ struct CursorMove {
 using TextCost = std::function<int(int row, int from, int to)>;
 
 // The cheapest move to (row, column), a cell inside the terminal (so that no line feed on the
-// way scrolls); `cost` is set to its bytes. Ties go to the move with fewer cells rewritten.
-CursorMove ShortestMove(const CursorSpot& from, int row, int column, const TextCost& text, int& cost);
+// way scrolls). Ties go to the move with fewer cells rewritten.
+CursorMove ShortestMove(const CursorSpot& from, int row, int column, const TextCost& text);
 
 }  // namespace quorvale

@@ -53,11 +53,13 @@ void Renderer::Frame(const Screen& screen) {
   rows_ = std::clamp(terminalRows, 0, kRows);
   if ((painted_ && (columns_ != paintedColumns_ || rows_ != paintedRows_)) || noticeShown_) Invalidate();
 
-  cursorCellRow_ = cursorCellColumn_ = 0;
-  if (screen.cursorShape() != CursorShape::Hidden && rows_ > 0 && columns_ > 0) {
-    cursorCellRow_ = std::min(screen.cursorRow(), rows_);
-    cursorCellColumn_ = std::min({screen.cursorColumn(), kCols, columns_});
+  // The model's cursor, within the part of the screen that fits; row 0 when nothing fits.
+  cursorRow_ = cursorColumn_ = 0;
+  if (rows_ > 0 && columns_ > 0) {
+    cursorRow_ = std::min(screen.cursorRow(), rows_);
+    cursorColumn_ = std::min({screen.cursorColumn(), kCols, columns_});
   }
+  cursorShows_ = screen.cursorShape() != CursorShape::Hidden;
 
   std::string& out = frame_;
   const bool everyCell = !painted_;
@@ -114,7 +116,7 @@ void Renderer::WriteFrame() {
 
 bool Renderer::ForegroundShows(const Screen& screen, int row, int column) const {
   if (!IsBlank(screen.cell(row, column).ch)) return true;
-  if (row == cursorCellRow_ && column == cursorCellColumn_) return true;
+  if (cursorShows_ && row == cursorRow_ && column == cursorColumn_) return true;
   // Some terminals let a glyph reach a pixel into the next cell and wipe that only where the
   // next cell's colours differ, so a blank beside a glyph keeps its own foreground.
   return (column > 1 && !IsBlank(screen.cell(row, column - 1).ch)) ||
@@ -176,9 +178,8 @@ void Renderer::Put(const Screen& screen, int row, int column) {
 
 void Renderer::MoveCursor(const Screen& screen, int row, int column) {
   if (cursor_.rowKnown && cursor_.columnKnown && cursor_.row == row && cursor_.column == column) return;
-  int cost = 0;
-  const CursorMove move = ShortestMove(
-      cursor_, row, column, [&](int r, int from, int to) { return RewriteCost(screen, r, from, to); }, cost);
+  const CursorMove move =
+      ShortestMove(cursor_, row, column, [&](int r, int from, int to) { return RewriteCost(screen, r, from, to); });
   frame_ += move.controls;
   cursor_ = CursorSpot{true, true, row, column};
   if (move.textFrom == 0) return;
@@ -193,9 +194,8 @@ void Renderer::MoveCursor(const Screen& screen, int row, int column) {
 // is in the right place when the end of the run shows it again. The pending column shows on
 // the last column.
 void Renderer::ShowCursor(const Screen& screen) {
-  if (rows_ > 0 && columns_ > 0)
-    MoveCursor(screen, std::min(screen.cursorRow(), rows_), std::min({screen.cursorColumn(), kCols, columns_}));
-  if (screen.cursorShape() == CursorShape::Hidden) return;
+  if (cursorRow_ > 0) MoveCursor(screen, cursorRow_, cursorColumn_);
+  if (!cursorShows_) return;
   const bool underline = screen.cursorShape() == CursorShape::Underline;
   if (terminal_.cursorShapes() == CursorShapes::LinuxConsole) {
     // The console's own sizes: an underline, and the lower half of the cell.

@@ -72,9 +72,10 @@ class Renderer {
   int noticeRows_ = 0;
 
   int terminalColumns_ = 0;
-  // The cell under the cursor this frame shows, row 0 while the cursor is hidden.
-  int cursorCellRow_ = 0;
-  int cursorCellColumn_ = 0;
+  // Where the cursor ends this frame (row 0 when no cell fits), and whether it shows there.
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
+  bool cursorShows_ = false;
 
   // The terminal's cursor and colour as the last frame left them.
   CursorSpot cursor_{};
