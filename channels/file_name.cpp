@@ -1,29 +1,18 @@
 #include "channels/file_name.h"
 
+#include <string_view>
+
 #include "base/error_code.h"
 
 namespace quorvale {
 
 namespace {
 
+// The characters a file name may not hold, besides the control characters.
+constexpr std::string_view kRefusedCharacters = "\"+,:;<=>[]|*?";
+
 bool IsRefused(unsigned char c) {
-  if (c < 32) return true;
-  switch (c) {
-    case '"':
-    case '+':
-    case ',':
-    case ':':
-    case ';':
-    case '<':
-    case '=':
-    case '>':
-    case '[':
-    case ']':
-    case '|':
-    case '*':
-    case '?': return true;
-    default: return false;
-  }
+  return c < 32 || kRefusedCharacters.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace

@@ -211,39 +211,26 @@ struct KeyWithShift {
 
 // The number of a "CSI n ~" key. 25 to 34 are the shifted F3 to F10 of rxvt and the console
 // (Shift-F1 and Shift-F2 send 23 and 24 there, the same as F11 and F12, and read as those).
+// clang-format off
 std::optional<KeyWithShift> TildeKey(int n) {
   switch (n) {
-    case 1:
-    case 7: return KeyWithShift{Key::Home, 0};
+    case 1: case 7: return KeyWithShift{Key::Home, 0};
     case 2: return KeyWithShift{Key::Ins, 0};
     case 3: return KeyWithShift{Key::Del, 0};
-    case 4:
-    case 8: return KeyWithShift{Key::End, 0};
+    case 4: case 8: return KeyWithShift{Key::End, 0};
     case 5: return KeyWithShift{Key::PgUp, 0};
     case 6: return KeyWithShift{Key::PgDn, 0};
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15: return KeyWithShift{FunctionKey(n - 11), 0};
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21: return KeyWithShift{FunctionKey(n - 12), 0};
+    case 11: case 12: case 13: case 14: case 15: return KeyWithShift{FunctionKey(n - 11), 0};
+    case 17: case 18: case 19: case 20: case 21: return KeyWithShift{FunctionKey(n - 12), 0};
     case 23: return KeyWithShift{Key::F11, 0};
     case 24: return KeyWithShift{Key::F12, 0};
-    case 25:
-    case 26: return KeyWithShift{FunctionKey(n - 23), kShift};
-    case 28:
-    case 29: return KeyWithShift{FunctionKey(n - 24), kShift};
-    case 31:
-    case 32:
-    case 33:
-    case 34: return KeyWithShift{FunctionKey(n - 25), kShift};
+    case 25: case 26: return KeyWithShift{FunctionKey(n - 23), kShift};
+    case 28: case 29: return KeyWithShift{FunctionKey(n - 24), kShift};
+    case 31: case 32: case 33: case 34: return KeyWithShift{FunctionKey(n - 25), kShift};
     default: return std::nullopt;
   }
 }
+// clang-format on
 
 std::optional<Key> CursorLetterKey(std::uint8_t final) {
   switch (final) {
@@ -457,7 +444,8 @@ Item ScanEscape(const std::uint8_t* p, std::size_t n) {
   if (c == kEscByte) {
     if (n == 2) return Item::NeedMore();
     if (p[2] != '[' && p[2] != 'O') return Item::Done(2, Keystroke::Discard());  // Alt-Esc
-    Item item = ScanSequence(p + 1, n - 1);                                      // Alt with a whole sequence (rxvt)
+    // Alt with a whole sequence (rxvt).
+    Item item = ScanSequence(p + 1, n - 1);
     item.length += 1;
     item.prefixMods = kAlt;
     if (item.status == Item::Status::Done) item.key = Finish(item.meaning, kAlt);
