@@ -10,8 +10,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Warnings are errors in make test (and so in CI); make build alone leaves them warnings.
 WERROR ?= OFF
 
+# The configure step's own lines say what the build took (the printer, for one).
 run:
-	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQUORVALE_TESTS=OFF >/dev/null
+	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQUORVALE_TESTS=OFF
 	@cmake --build $(RELEASE) --target quorvale -j $(JOBS)
 	@./$(RELEASE)/quorvale
 
