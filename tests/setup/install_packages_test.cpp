@@ -1,0 +1,169 @@
+// setup/install-packages as a function of what the machine has: which packages are installed,
+// whether it runs as root, whether sudo and apt-get are there. The machine's own packages are
+// never touched: dpkg-query, apt-cache, apt-get, sudo and id are stand-ins on a PATH that holds
+// nothing else, and the stand-ins for apt-get and sudo only write down how they were called.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/shell_command.h"
+#include "support/temp_dir.h"
+
+namespace quorvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Quoted;
+using testing::ReadFileBytes;
+using testing::RunCommand;
+
+struct Machine {
+  bool root = true;
+  bool sudo = true;
+  bool aptGet = true;
+  std::vector<std::string> absent;  // not installed
+  bool kernelKnown = true;          // apt's lists know the kernel package
+
+  Machine& User() { return root = false, *this; }
+  Machine& NoSudo() { return sudo = false, *this; }
+  Machine& NoAptGet() { return aptGet = false, *this; }
+  Machine& Without(std::vector<std::string> names) { return absent = std::move(names), *this; }
+  Machine& KernelUnknown() { return kernelKnown = false, *this; }
+};
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+  std::string calls;  // what apt-get and sudo were asked, one line a call
+};
+
+void WriteTool(const fs::path& path, const std::string& body) {
+  std::ofstream(path) << "#!/bin/bash\n" << body;
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+Outcome Install(const std::string& job, const Machine& machine) {
+  testing::ScratchDir dir("quorvale-install");
+  const fs::path bin = dir.path() / "bin", calls = dir.path() / "calls", absent = dir.path() / "absent";
+  fs::create_directories(bin);
+  {
+    std::ofstream out(absent);
+    for (const std::string& name : machine.absent) out << name << "\n";
+  }
+  std::ofstream(calls) << "";
+  const std::string log = " >>" + Quoted(calls) + "\n";
+  WriteTool(bin / "id", machine.root ? "echo 0\n" : "echo 1000\n");
+  // dpkg-query -W -f=FORMAT NAME...: every name but the absent ones is installed; clang is 14.
+  WriteTool(bin / "dpkg-query",
+            "shift; format=$1; shift; rc=0\n"
+            "for p; do\n"
+            "  if /bin/grep -qxF -- \"$p\" " +
+                Quoted(absent) +
+                "; then echo \"dpkg-query: no packages found matching $p\" >&2; rc=1; continue; fi\n"
+                "  case $format in *Depends*) echo 'clang-14 (>= 1:14.0.6)' ;; *) echo \"ii  $p\" ;; esac\n"
+                "done\n"
+                "exit $rc\n");
+  WriteTool(bin / "apt-cache", std::string("case $1 in\n") +
+                                   "  depends) echo \"$2\"; echo '  Depends: clang-14' ;;\n"
+                                   "  show) [ \"$2\" != linux-image-amd64 ] || " +
+                                   (machine.kernelKnown ? "true" : "false") +
+                                   " ;;\n"
+                                   "esac\n");
+  if (machine.aptGet) WriteTool(bin / "apt-get", "echo \"apt-get $*\"" + log);
+  if (machine.sudo)
+    WriteTool(bin / "sudo", "echo sudo" + log +
+                                "while [[ $1 == *=* ]]; do export \"$1\"; shift; done\n"
+                                "[ \"$DEBIAN_FRONTEND\" = noninteractive ] || echo 'sudo: DEBIAN_FRONTEND lost'" +
+                                log + "exec \"$@\"\n");
+
+  const testing::CommandResult ran =
+      RunCommand("PATH=" + Quoted(bin) + " /bin/bash " +
+                 Quoted(fs::path(QUORVALE_SOURCE_DIR) / "setup" / "install-packages") + " " + job);
+  return Outcome{ran.status, ran.output, ReadFileBytes(calls)};
+}
+
+TEST(InstallPackages, NothingMissingMeansNoAptAndNoSudo) {
+  for (const bool root : {true, false}) {
+    for (const std::string job : {"build", "test"}) {
+      const Outcome o = Install(job, root ? Machine() : Machine().User());
+      EXPECT_EQ(o.status, 0) << job << o.output;
+      EXPECT_EQ(o.output, "") << job;
+      EXPECT_EQ(o.calls, "") << job << (root ? " as root" : " as a user");
+    }
+  }
+  // A test-only package missing is no matter for building.
+  const Outcome o = Install("build", Machine().Without({"tmux", "libegl1"}));
+  EXPECT_EQ(o.status, 0) << o.output;
+  EXPECT_EQ(o.calls, "");
+}
+
+TEST(InstallPackages, InstallsOnlyWhatIsMissing) {
+  struct Case {
+    const char* what;
+    std::string job;
+    Machine machine;
+    std::string calls;
+  };
+  const std::vector<Case> cases = {
+      {"root, build", "build", Machine().Without({"g++", "cmake"}),
+       "apt-get update -q\napt-get install -y -q --no-install-recommends cmake g++\n"},
+      {"root, test: the GL context and the clang runtime of the installed clang", "test",
+       Machine().Without({"libegl1", "libclang-rt-14-dev", "libgtest-dev"}),
+       "apt-get update -q\napt-get install -y -q --no-install-recommends libgtest-dev libclang-rt-14-dev libegl1\n"},
+      {"root, test, clang not yet there: its runtime follows the clang apt offers", "test",
+       Machine().Without({"clang", "libclang-rt-14-dev"}),
+       "apt-get update -q\napt-get install -y -q --no-install-recommends clang libclang-rt-14-dev\n"},
+      {"a user with sudo", "build", Machine().User().Without({"make"}),
+       "sudo\napt-get update -q\nsudo\napt-get install -y -q --no-install-recommends make\n"},
+      {"everything there, but apt's lists do not know the console test's kernel", "test", Machine().KernelUnknown(),
+       "apt-get update -q\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Install(c.job, c.machine);
+    EXPECT_EQ(o.status, 0) << c.what << "\n" << o.output;
+    EXPECT_EQ(o.calls, c.calls) << c.what;
+  }
+}
+
+TEST(InstallPackages, AUserWithSudoIsToldInOneLineWhatAndWhy) {
+  const Outcome o = Install("build", Machine().User().Without({"cmake", "libcups2-dev"}));
+  ASSERT_EQ(o.status, 0) << o.output;
+  // The stand-in apt-get says nothing, so this is all the script said.
+  EXPECT_EQ(o.output, "Installing with sudo, to build and run Quorvale: cmake libcups2-dev\n");
+}
+
+TEST(InstallPackages, WithoutAWayToInstallItStopsWithTheListAndWhatEachIsFor) {
+  struct Case {
+    const char* what;
+    Machine machine;
+  };
+  const std::vector<Case> cases = {
+      {"a user without sudo", Machine().User().NoSudo().Without({"cmake", "libgtest-dev"})},
+      {"root without apt-get", Machine().NoAptGet().Without({"cmake", "libgtest-dev"})},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Install("test", c.machine);
+    EXPECT_EQ(o.status, 1) << c.what;
+    EXPECT_EQ(o.calls, "") << c.what;
+    EXPECT_NE(o.output.find("Quorvale needs these packages to build Quorvale and run every test"), std::string::npos)
+        << c.what << "\n"
+        << o.output;
+    EXPECT_NE(o.output.find("  cmake                    the build system\n"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("  libgtest-dev             the unit and scenario tests"), std::string::npos) << o.output;
+    EXPECT_EQ(o.output.find("tmux"), std::string::npos) << "only what is missing is listed\n" << o.output;
+  }
+}
+
+TEST(InstallPackages, AnUnknownJobIsRefused) {
+  const Outcome o = Install("everything", Machine().Without({"cmake"}));
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.calls, "");
+  EXPECT_NE(o.output.find("usage: setup/install-packages build|test"), std::string::npos) << o.output;
+}
+
+}  // namespace
+}  // namespace quorvale
