@@ -92,8 +92,13 @@ std::string ConsoleScreen::Text(int row, int column, int length) const {
 
 std::unique_ptr<ConsoleVm> ConsoleVm::Boot(std::string& problem) {
   std::unique_ptr<ConsoleVm> vm(new ConsoleVm);
-  if (!vm->Start(problem)) return nullptr;
-  return vm;
+  if (vm->Start(problem)) return vm;
+  // The test fails on the problem after this machine is gone: a failure keeps the guest's files.
+  if (!problem.starts_with("skipped:") && !vm->dir_.empty()) {
+    problem += " (the guest's files are kept in " + vm->dir_.string() + ")";
+    vm->dir_.clear();
+  }
+  return nullptr;
 }
 
 bool ConsoleVm::Start(std::string& problem) {
@@ -181,8 +186,7 @@ ConsoleVm::~ConsoleVm() {
   }
   for (int fd : {monitor_, serial_})
     if (fd >= 0) ::close(fd);
-  std::error_code ec;
-  if (!dir_.empty()) fs::remove_all(dir_, ec);
+  RemoveUnlessTestFailed(dir_);
 }
 
 bool ConsoleVm::ReadUntil(int fd, std::string& buffer, const std::function<bool(const std::string&)>& done,

@@ -71,7 +71,7 @@ MatrixRun::~MatrixRun() {
   for (const auto& entry : fs::directory_iterator(private_, ec))
     if (entry.path().extension() == ".log")
       fs::copy_file(entry.path(), pictures_ / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
-  fs::remove_all(private_, ec);
+  RemoveUnlessTestFailed(private_);
 }
 
 std::string MatrixRun::failure() const {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace quorvale::testing {
 
 struct CommandResult {
@@ -34,18 +36,15 @@ inline bool HaveCommand(const std::string& name) {
 
 inline std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
-// A fresh directory under the system's temporary one, removed afterwards; empty path() when
-// none could be made.
+// A fresh directory under the system's temporary one, removed afterwards unless the test failed;
+// empty path() when none could be made.
 class ScratchDir {
  public:
   explicit ScratchDir(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (mkdtemp(pattern.data())) path_ = pattern;
   }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
+  ~ScratchDir() { RemoveUnlessTestFailed(path_); }
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
   const std::filesystem::path& path() const { return path_; }

@@ -1,13 +1,29 @@
-// A fresh directory that the test works in: made current for the test's lifetime, removed after.
+// A fresh directory that the test works in: made current for the test's lifetime, removed after,
+// unless the test failed.
 #pragma once
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 
 namespace quorvale::testing {
+
+// A test's scratch directory goes once the test has passed. After a failure it stays, named on
+// standard error, so that the logs and pictures a failure message points to can still be read.
+inline void RemoveUnlessTestFailed(const std::filesystem::path& directory) {
+  if (directory.empty()) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(directory, ec)) return;
+  if (::testing::Test::HasFailure()) {
+    std::cerr << "the failed test's files are kept in " << directory.string() << "\n";
+    return;
+  }
+  std::filesystem::remove_all(directory, ec);
+}
 
 class ScopedWorkDir {
  public:
@@ -21,7 +37,7 @@ class ScopedWorkDir {
   ~ScopedWorkDir() {
     std::error_code ec;
     std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(path_, ec);
+    RemoveUnlessTestFailed(path_);
   }
   const std::filesystem::path& path() const { return path_; }
 
