@@ -28,7 +28,8 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every test; each line a suite skipped because a tool is missing is printed at the end of
-# its run ("skipped: ... not installed"). STRICT=1 makes such a skip fail (CI installs all).
+# its run ("skipped: ... not installed"). STRICT=1 makes such a skip fail: ./test-everything (and
+# so CI) installs everything first and runs make test STRICT=1.
 STRICT ?= 0
 
 test: WERROR = ON

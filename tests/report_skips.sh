@@ -10,6 +10,7 @@ if [ -z "$skips" ]; then
   exit 0
 fi
 echo "$skips"
+echo "(./test-everything installs what the skipped tests need, then runs them all)"
 if [ "${STRICT:-0}" = 1 ]; then
   echo "tests were skipped where nothing may be" >&2
   exit 1
