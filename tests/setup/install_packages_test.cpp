@@ -129,11 +129,14 @@ TEST(InstallPackages, InstallsOnlyWhatIsMissing) {
   }
 }
 
-TEST(InstallPackages, AUserWithSudoIsToldInOneLineWhatAndWhy) {
-  const Outcome o = Install("build", Machine().User().Without({"cmake", "libcups2-dev"}));
-  ASSERT_EQ(o.status, 0) << o.output;
+TEST(InstallPackages, SaysFirstInOneLineWhatAndWhy) {
   // The stand-in apt-get says nothing, so this is all the script said.
-  EXPECT_EQ(o.output, "Installing with sudo, to build and run Quorvale: cmake libcups2-dev\n");
+  const Outcome user = Install("build", Machine().User().Without({"cmake", "libcups2-dev"}));
+  ASSERT_EQ(user.status, 0) << user.output;
+  EXPECT_EQ(user.output, "Installing with sudo, to build and run Quorvale: cmake libcups2-dev\n");
+  const Outcome root = Install("test", Machine().Without({"libegl1"}));
+  ASSERT_EQ(root.status, 0) << root.output;
+  EXPECT_EQ(root.output, "Installing, to build Quorvale and run every test: libegl1\n");
 }
 
 TEST(InstallPackages, WithoutAWayToInstallItStopsWithTheListAndWhatEachIsFor) {
