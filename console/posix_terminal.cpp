@@ -22,14 +22,16 @@ namespace quorvale {
 namespace {
 
 // Hide the cursor, no autowrap (the renderer places every cell itself and a write in the
-// last column must not scroll), Alt as an Esc prefix. The keypad stays in its numeric mode:
-// in application mode some terminals send the same codes for keypad 8 and keypad Up
-// whatever Num Lock says, and nothing could tell them apart.
-constexpr std::string_view kStartModes = "\x1b[?25l\x1b[?7l\x1b[?1036h";
+// last column must not scroll), Alt as an Esc prefix, cursor keys in normal mode. The keypad
+// stays in its numeric mode: in application mode some terminals send the same codes for
+// keypad 8 and keypad Up whatever Num Lock says, and nothing could tell them apart. Normal
+// cursor keys send the plain arrows as CSI, so that an SS3 arrow can only be PuTTY's Ctrl with
+// it, even in a terminal an earlier program left in application mode.
+constexpr std::string_view kStartModes = "\x1b[?25l\x1b[?7l\x1b[?1036h\x1b[?1l";
 // Back to what a shell expects: plain colours, a visible cursor of the usual shape. The shape
 // is the steady block that most terminals start with (and that the terminal descriptions of
 // the xterm family reset to); the shape number 0, "the terminal's own", is a blinking block to
-// several of them.
+// several of them. Normal cursor keys are what a shell expects too: they stay.
 constexpr std::string_view kRestoreModes = "\x1b[0m\x1b[?25h\x1b[2 q\x1b[?7h\x1b[?1036l";
 // The Linux console's own cursor shape back to its default (it ignores the one above).
 constexpr std::string_view kConsoleCursorDefault = "\x1b[?0c";

@@ -1,0 +1,105 @@
+// The program's own terminal on a real pseudo-terminal: the bytes it sends as it takes the
+// terminal and as it gives it back, and the line settings it leaves.
+#include "console/posix_terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "support/key_text.h"
+
+namespace quorvale {
+namespace {
+
+using testing::BytesHex;
+
+// A pseudo-terminal pair: the program's side and the emulator's.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  Pty() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+    const char* name = ::ptsname(master);
+    if (name) slave = ::open(name, O_RDWR | O_NOCTTY);
+  }
+  ~Pty() {
+    if (slave >= 0) ::close(slave);
+    if (master >= 0) ::close(master);
+  }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+
+  // Whatever the program's side has written so far.
+  std::string Drain() const {
+    std::string out;
+    char buffer[256];
+    pollfd p{master, POLLIN, 0};
+    while (::poll(&p, 1, 50) > 0) {
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+};
+
+// The DEC private modes a string of bytes leaves set ('h') or reset ('l'), applied on top of
+// `modes`.
+std::map<int, char> AfterPrivateModes(std::map<int, char> modes, const std::string& bytes) {
+  for (std::size_t at = bytes.find("\x1b[?"); at != std::string::npos; at = bytes.find("\x1b[?", at + 1)) {
+    char* end = nullptr;
+    const long mode = std::strtol(bytes.c_str() + at + 3, &end, 10);
+    if (end && (*end == 'h' || *end == 'l')) modes[static_cast<int>(mode)] = *end;
+  }
+  return modes;
+}
+
+// What a shell has: cursor shown, autowrap, Alt as the terminal's own default (not an Esc
+// prefix), cursor keys in normal mode.
+const std::map<int, char> kShellModes = {{25, 'h'}, {7, 'h'}, {1036, 'l'}, {1, 'l'}};
+
+TEST(PosixTerminal, TakesTheTerminalWithNormalCursorKeysAndGivesBackWhatAShellExpects) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0) << "no pseudo-terminal";
+  termios before{};
+  ASSERT_EQ(::tcgetattr(pty.slave, &before), 0);
+
+  std::string start, end;
+  {
+    PosixTerminal terminal(pty.slave, pty.slave);
+    ASSERT_TRUE(terminal.Open());
+    start = pty.Drain();
+    termios during{};
+    ASSERT_EQ(::tcgetattr(pty.slave, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw while the program runs";
+    terminal.Restore();
+    end = pty.Drain();
+  }
+
+  // A terminal an earlier program left in application cursor mode: the start puts the cursor
+  // keys back to normal, with the other modes of the run.
+  const std::map<int, char> leftByEarlier = {{25, 'h'}, {7, 'h'}, {1036, 'l'}, {1, 'h'}};
+  EXPECT_EQ(start, "\x1b[?25l\x1b[?7l\x1b[?1036h\x1b[?1l") << BytesHex(start);
+  const std::map<int, char> during = AfterPrivateModes(leftByEarlier, start);
+  EXPECT_EQ(during.at(1), 'l') << "cursor keys in normal mode";
+  EXPECT_EQ(during.at(1036), 'h') << "Alt as an Esc prefix";
+
+  EXPECT_EQ(end, "\x1b[0m\x1b[?25h\x1b[2 q\x1b[?7h\x1b[?1036l") << BytesHex(end);
+  EXPECT_EQ(AfterPrivateModes(during, end), kShellModes);
+
+  termios after{};
+  ASSERT_EQ(::tcgetattr(pty.slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+}  // namespace
+}  // namespace quorvale
