@@ -325,7 +325,12 @@ Meaning Ss3Meaning(std::string_view body, std::uint8_t final) {
   std::optional<Params> parsed = ParseParams(body);
   std::optional<unsigned> mods = parsed ? Ss3Modifiers(*parsed) : std::nullopt;
   if (!mods) return Meaning::None();
-  if (std::optional<Key> key = CursorLetterKey(final)) return Meaning::OfKey(*key, *mods);
+  if (std::optional<Key> key = CursorLetterKey(final)) {
+    // The program keeps the cursor keys in normal mode, where the plain arrows come as CSI:
+    // a bare SS3 arrow is PuTTY's Ctrl with it.
+    const bool bareArrow = *key <= Key::Left && parsed->count == 0;
+    return Meaning::OfKey(*key, bareArrow ? kCtrl : *mods);
+  }
   if (final >= 'a' && final <= 'd') {  // rxvt's Ctrl with the arrows
     constexpr Key kArrows[] = {Key::Up, Key::Down, Key::Right, Key::Left};
     return Meaning::OfKey(kArrows[final - 'a'], *mods | kCtrl);

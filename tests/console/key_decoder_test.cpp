@@ -43,7 +43,6 @@ const std::string kLongDigits(40, '7');
 const DecodeCase kCases[] = {
     // Cursor and editing keys, normal and application modes (xterm, VTE, tmux, screen, console).
     {"Up Down Right Left CSI", "\x1b[A\x1b[B\x1b[C\x1b[D", {E(72), E(80), E(77), E(75)}},
-    {"Up Down Right Left SS3", "\x1bOA\x1bOB\x1bOC\x1bOD", {E(72), E(80), E(77), E(75)}},
     {"xterm Home End CSI", "\x1b[H\x1b[F", {E(71), E(79)}},
     {"xterm Home End SS3", "\x1bOH\x1bOF", {E(71), E(79)}},
     {"tmux/console Home End 1~ 4~", "\x1b[1~\x1b[4~", {E(71), E(79)}},
@@ -116,6 +115,20 @@ const DecodeCase kCases[] = {
     {"xterm Ctrl-Home Ctrl-End", "\x1b[1;5H\x1b[1;5F", {E(119), E(117)}},
     {"xterm Ctrl-PgUp Ctrl-PgDn", "\x1b[5;5~\x1b[6;5~", {E(132), E(118)}},
     {"rxvt Ctrl-Left Ctrl-Right", "\x1bOd\x1bOc", {E(115), E(116)}},
+    // PuTTY with the cursor keys in normal mode: Ctrl with an arrow is the SS3 form; Ctrl-Up and
+    // Ctrl-Down are outside the table. With modifiers of their own they keep them.
+    {"PuTTY Ctrl-Left Ctrl-Right Ctrl-Up Ctrl-Down", "\x1bOD\x1bOC\x1bOA\x1bOB", {E(115), E(116), D, D}},
+    {"SS3 arrows with a modifier digit", "\x1bO5D\x1bO1;2C", {E(115), D}},
+    {"Alt with PuTTY's Ctrl-Left is no key", "\x1b\x1bOD", {D}},
+    // What PuTTY's own terminal sent, key by key: its default keyboard (Home, End, Ins, Del,
+    // PgUp, PgDn, keypad centre, F1, F10, F11, F12, Shift-F5, Shift-F10, Alt-F1, Alt-Left,
+    // Ctrl-Left, Ctrl-Right, Ctrl-Del) and F1, F4, F5, Alt-F1 with "Xterm R6" function keys.
+    {"PuTTY default keys",
+     "\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~\x1b[6~\x1b[G\x1b[11~\x1b[21~\x1b[23~\x1b[24~\x1b[28~\x1b[34~"
+     "\x1b\x1b[11~\x1b\x1b[D\x1bOD\x1bOC\x7f",
+     {E(71), E(79), E(82), E(83), E(73), E(81), D, E(59), E(68), E(133), E(134), E(88), E(93), E(104), D, E(115),
+      E(116), C(8)}},
+    {"PuTTY Xterm R6 function keys", "\x1bOP\x1bOS\x1b[15~\x1b\x1bOP", {E(59), E(62), E(63), E(104)}},
     {"rxvt Ctrl-Home End PgUp PgDn", "\x1b[7^\x1b[8^\x1b[5^\x1b[6^", {E(119), E(117), E(132), E(118)}},
     {"keys outside the table are discarded",
      "\x1b[1;5A\x1b[1;5B\x1b[1;2D\x1b[1;3D\x1b[1;3H\x1b[2;5~\x1b[3;5~\x1b[1;2H",
