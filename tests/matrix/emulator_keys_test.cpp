@@ -25,9 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The modes the program sets at its start that change what keys send: Alt as an Esc prefix; the
-// keypad left in numeric mode.
-constexpr const char* kProgramKeyModes = "\\033[?1036h";
+// The modes the program sets at its start that change what keys send: Alt as an Esc prefix,
+// cursor keys in normal mode; the keypad left in numeric mode.
+constexpr const char* kProgramKeyModes = "\\033[?1036h\\033[?1l";
 
 struct KeyCase {
   std::string name;  // xdotool's
@@ -90,9 +90,13 @@ std::vector<KeyCase> Keys() {
 // Keys an emulator cannot send as themselves, or keeps for itself; the program never sees them
 // there.
 std::set<std::string> CannotSend(const std::string& emulator) {
-  if (emulator == "xfce4terminal") return {"F11"};  // full screen
-  if (emulator == "st") return {"ctrl+Home"};       // the same bytes as Home
-  if (emulator == "urxvt") return {"shift+F1"};     // the same bytes as F11
+  if (emulator == "xfce4terminal" || emulator == "gnometerminal") return {"F11"};  // full screen
+  // PuTTY sends nothing for Ctrl with Home, End, PgUp and PgDn, F1's bytes for Ctrl-F1 and
+  // F11's for Shift-F1.
+  if (emulator == "pterm") return {"ctrl+Home", "ctrl+End", "ctrl+Prior", "ctrl+Next", "ctrl+F1", "shift+F1"};
+  if (emulator == "konsole") return {"F11", "shift+F1", "ctrl+F1"};  // its own shortcuts
+  if (emulator == "st") return {"ctrl+Home"};                        // the same bytes as Home
+  if (emulator == "urxvt") return {"shift+F1"};                      // the same bytes as F11
   return {};
 }
 

@@ -38,9 +38,15 @@ Stroke T(const std::string& text) {
 Keystroke Ext(std::uint8_t code) { return Keystroke::Ext(code); }
 Keystroke Ch(char c) { return Keystroke::Char(static_cast<std::uint8_t>(c)); }
 
+// Delete to the end of the line: Ctrl-End, or Ctrl-E where the terminal sends nothing for
+// Ctrl-End (PuTTY), as the README says.
+Stroke DeleteToEnd(const std::string& emulator) {
+  return emulator == "pterm" ? K("ctrl+e", Ch(5)) : K("ctrl+End", Ext(ext::kCtrlEnd));
+}
+
 // The twelve answers of tests/fixtures/application_smith.expected, each reached by editing. The
 // keypad keys are named as the key's NumLock-off symbol: the key itself, whichever state it is in.
-std::vector<Stroke> Road() {
+std::vector<Stroke> Road(const std::string& emulator) {
   return {// FIRST name: empty. Typed, erased by Esc, ended by keypad Enter (NumLock off).
           T("Ann"), K("Escape", Esc()), K("KP_Enter", Enter()),
           // LAST name: Smth, then an i put in with the cursor block. F1 and F10 do nothing in a field
@@ -50,9 +56,8 @@ std::vector<Stroke> Road() {
           // STREET: a word put in after a Ctrl-Right, in insert mode from the keypad.
           T("12 Street"), K("KP_Home", Ext(ext::kHome)), K("ctrl+Right", Ext(ext::kCtrlRight)),
           K("KP_Insert", Ext(ext::kIns)), T("Elm "), K("Return", Enter()),
-          // CITY: two letters too many, cut by Ctrl-End from the keypad's Left.
-          T("Springfieldxx"), K("KP_Left", Left()), K("KP_Left", Left()), K("ctrl+End", Ext(ext::kCtrlEnd)),
-          K("KP_Enter", Enter()),
+          // CITY: two letters too many, cut by Ctrl-End (Ctrl-E in PuTTY) from the keypad's Left.
+          T("Springfieldxx"), K("KP_Left", Left()), K("KP_Left", Left()), DeleteToEnd(emulator), K("KP_Enter", Enter()),
           // STATE: the first letter deleted with the keypad's Del.
           T("xOR"), K("KP_Home", Ext(ext::kHome)), K("KP_Delete", Ext(ext::kDel)), K("Return", Enter()),
           // BBS name: an Alt-letter in the middle only beeps.
@@ -187,7 +192,7 @@ TEST_P(EmulatorMatrix, TypicalRunLooksAsDrawnThereAndWritesSmithApp) {
   ReportLatency(emulator.name, MeasureLatency(w));
   if (!std::string(QUORVALE_KEY_LATENCY).empty())
     for (const Stroke& s : LatencyStrokes()) strokes.push_back(s);  // what the probe typed
-  const std::vector<Stroke> road = Road();
+  const std::vector<Stroke> road = Road(emulator.name);
   TypeInto(w, road);
   strokes.insert(strokes.end(), road.begin(), road.end());
   EXPECT_TRUE(run.ExpectLooksLike("answered", ModelScreen(strokes)));

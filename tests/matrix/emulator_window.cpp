@@ -36,7 +36,7 @@ EmulatorWindow::EmulatorWindow(const Emulator& emulator, const fs::path& directo
                                                   EmulatorEnvironment(emulator, server_.display(), config), log_);
   const auto end = std::chrono::steady_clock::now() + 20s;
   while (window_.empty() && std::chrono::steady_clock::now() < end) {
-    window_ = FirstLine(Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}));
+    window_ = FirstLine(Xdotool({"search", "--onlyvisible", "--name", "^" + title + emulator.titleSuffix + "$"}));
     if (window_.find_first_not_of("0123456789") != std::string::npos) window_.clear();
     if (window_.empty()) std::this_thread::sleep_for(50ms);
   }

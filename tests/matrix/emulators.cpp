@@ -41,6 +41,7 @@ std::vector<Emulator> MakeEmulators() {
                  [](const fs::path&, const std::string& title, const std::string& command) {
                    return Xterm(title, {}, Shell(command));
                  },
+                 {},
                  {}});
   all.push_back({"urxvt",
                  {"urxvt"},
@@ -51,6 +52,7 @@ std::vector<Emulator> MakeEmulators() {
                    for (const std::string& a : Shell(command)) argv.push_back(a);
                    return argv;
                  },
+                 {},
                  {}});
   all.push_back({"st",
                  {"st"},
@@ -60,6 +62,7 @@ std::vector<Emulator> MakeEmulators() {
                    for (const std::string& a : Shell(command)) argv.push_back(a);
                    return argv;
                  },
+                 {},
                  {}});
   // F10 (the menu bar) and F1 (help) left to the program, as the README tells users: the two
   // settings of the preferences' Advanced page. F11 stays the full-screen key.
@@ -86,6 +89,7 @@ std::vector<Emulator> MakeEmulators() {
                    for (const std::string& a : Shell(command)) argv.push_back(a);
                    return argv;
                  },
+                 {},
                  {}});
   all.push_back(
       {"kitty",
@@ -104,7 +108,8 @@ std::vector<Emulator> MakeEmulators() {
          for (const std::string& a : Shell(command)) argv.push_back(a);
          return argv;
        },
-       {"LIBGL_ALWAYS_SOFTWARE=1"}});
+       {"LIBGL_ALWAYS_SOFTWARE=1"},
+       {}});
   all.push_back({"alacritty",
                  {"alacritty"},
                  [](const fs::path& config, const std::string& title, const std::string& command) {
@@ -119,7 +124,8 @@ std::vector<Emulator> MakeEmulators() {
                    for (const std::string& a : Shell(command)) argv.push_back(a);
                    return argv;
                  },
-                 {"LIBGL_ALWAYS_SOFTWARE=1"}});
+                 {"LIBGL_ALWAYS_SOFTWARE=1"},
+                 {}});
   // screen's own wait for the rest of a sequence cut to 5 ms, so that Esc is not late, and the
   // outer xterm sending Alt as an Esc prefix, which screen passes on (it does not pass on the
   // program's request for that).
@@ -132,6 +138,7 @@ std::vector<Emulator> MakeEmulators() {
                    for (const std::string& a : Shell(command)) inner.push_back(a);
                    return Xterm(title, {"XTerm*metaSendsEscape: true"}, inner);
                  },
+                 {},
                  {}});
   // tmux's own wait for the rest of a sequence set low, as the README says; and, as under
   // screen, the outer xterm sending Alt as an Esc prefix, since tmux does not pass on the
@@ -146,6 +153,82 @@ std::vector<Emulator> MakeEmulators() {
                    return Xterm(title, {"XTerm*metaSendsEscape: true"},
                                 {"tmux", "-f", (config / "tmux.conf").string(), "new-session", command});
                  },
+                 {},
+                 {}});
+  // PuTTY's own terminal with its default settings (a private HOME holds none): only the font.
+  all.push_back(
+      {"pterm",
+       {"pterm"},
+       [](const fs::path&, const std::string& title, const std::string& command) {
+         std::vector<std::string> argv = {
+             "pterm", std::string("-fn"), std::string("client:") + kFont + " 10", "-geometry", "80x25+0+0", "-T", title,
+             "-e"};
+         for (const std::string& a : Shell(command)) argv.push_back(a);
+         return argv;
+       },
+       {},
+       {}});
+  // GNOME Terminal set up with the README's gsettings line (F10 left to the program), the font
+  // and a still cursor in its default profile; its server started on a private session bus,
+  // its settings in a private key file.
+  all.push_back({"gnometerminal",
+                 {"gnome-terminal", "gsettings", "dbus-run-session"},
+                 [](const fs::path& config, const std::string& title, const std::string& command) {
+                   const std::string profile =
+                       "org.gnome.Terminal.Legacy.Profile:/org/gnome/terminal/legacy/profiles:/"
+                       ":b1dcc9dd-5262-4d8d-a863-c897e6d979b9/";
+                   Write(config / "start.sh",
+                         "gsettings set org.gnome.Terminal.Legacy.Settings menu-accelerator-enabled false\n"
+                         "gsettings set " +
+                             profile + " use-system-font false\ngsettings set " + profile + " font '" + kFont +
+                             " 10'\ngsettings set " + profile +
+                             " cursor-blink-mode off\n"
+                             "exec gnome-terminal --wait --geometry 80x25+0+0 --title \"$1\" -- sh -c \"$2\"\n");
+                   return std::vector<std::string>{
+                       "dbus-run-session", "--", "sh", (config / "start.sh").string(), title, command};
+                 },
+                 {"GSETTINGS_BACKEND=keyfile"},
+                 {}});
+  // konsole with its menu bar and tab bar hidden, the font and size by profile properties, no size
+  // notice over the window as it opens. Its window's title is the tab's, then a dash and its own name.
+  all.push_back({"konsole",
+                 {"konsole"},
+                 [](const fs::path&, const std::string& title, const std::string& command) {
+                   std::vector<std::string> argv = {"konsole",
+                                                    "--nofork",
+                                                    "--hide-menubar",
+                                                    "--hide-tabbar",
+                                                    "-p",
+                                                    std::string("Font=") + kFont + ",10",
+                                                    "-p",
+                                                    "TerminalColumns=80",
+                                                    "-p",
+                                                    "TerminalRows=25",
+                                                    "-p",
+                                                    "ShowTerminalSizeHint=false",
+                                                    "-p",
+                                                    "tabtitle=" + title,
+                                                    "-e"};
+                   for (const std::string& a : Shell(command)) argv.push_back(a);
+                   return argv;
+                 },
+                 {},
+                 ".*"});
+  // mosh on this machine inside xterm: a server on a free port of loopback, the client given
+  // its key. mosh does not pass the program's request for Alt as an Esc prefix on to xterm
+  // either, so xterm sends it by itself, as the README says.
+  all.push_back({"mosh",
+                 {"xterm", "mosh-server", "mosh-client"},
+                 [](const fs::path& config, const std::string& title, const std::string& command) {
+                   Write(config / "mosh.sh",
+                         "set -- $(mosh-server new -i 127.0.0.1 -p 60001:60999 -- sh -c \"$1\" 2>/dev/null |"
+                         " grep '^MOSH CONNECT')\n"
+                         "MOSH_KEY=$4 exec mosh-client 127.0.0.1 $3\n");
+                   return Xterm(title, {"XTerm*metaSendsEscape: true"}, {"sh", (config / "mosh.sh").string(), command});
+                 },
+                 // (The server, which leaves the window's process group, ends soon after its
+                 // client.)
+                 {"MOSH_SERVER_NETWORK_TMOUT=5"},
                  {}});
   return all;
 }

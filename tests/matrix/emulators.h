@@ -20,6 +20,8 @@ struct Emulator {
       launch;
   // Extra environment: for example the software GL the GPU-drawn emulators need here.
   std::vector<std::string> environment;
+  // What the emulator adds to the window's title after the title asked for (a pattern).
+  std::string titleSuffix;
 };
 
 const std::vector<Emulator>& MatrixEmulators();
