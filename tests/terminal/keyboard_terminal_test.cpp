@@ -61,6 +61,24 @@ TEST(TerminalKeyboard, KeysTypedWhileTheProgramCannotAnswerArriveInOrder) {
   ExpectFormat(p.tmux, "#{cursor_flag} #{cursor_x} #{cursor_y}", "1 38 7", "the cursor behind Smith on row 8");
 }
 
+// A shell or program before this one left the pane's cursor keys in application mode, where
+// the plain arrows come as SS3: the program puts them back to normal mode, so that Left is Left
+// and not the word to the left.
+TEST(TerminalKeyboard, ArrowsStayArrowsWhereAnEarlierProgramLeftApplicationCursorKeys) {
+  REQUIRE_TMUX();
+  ProgramInTmux p("printf '\\033[?1h';");
+  ASSERT_TRUE(p.StartScreenShown());
+  ExpectFormat(p.tmux, "#{keypad_cursor_flag}", "0", "cursor keys in normal mode");
+  p.tmux.Keys({"Enter"});
+  ASSERT_TRUE(ExpectShownFixture(p.tmux, "form_drawn.txt"));
+  p.tmux.Literal("ab cd");
+  p.tmux.Keys({"Left"});
+  p.tmux.Literal("X");
+  const auto c = [](char ch) { return Keystroke::Char(static_cast<std::uint8_t>(ch)); };
+  EXPECT_TRUE(ExpectShown(p.tmux, ModelScreenAfter({Enter(), c('a'), c('b'), c(' '), c('c'), c('d'), Left(), c('X')}),
+                          "\"ab cX\" in the first field"));
+}
+
 // A spinning wait would use about one tick per 10 ms; a sleeping one uses none.
 TEST(TerminalKeyboard, WaitingForAKeyUsesNoProcessorTime) {
   REQUIRE_TMUX();
