@@ -1,6 +1,5 @@
 #include "channels/queue_state.h"
 
-#include <array>
 #include <cerrno>
 #include <string_view>
 
@@ -28,36 +27,20 @@ Reason Split(std::string_view keyword) {
 
 bool WantsPaper(std::string_view condition) { return condition == "media-empty" || condition == "media-needed"; }
 
-// Conditions in which the printer cannot print at all; others (toner low, a missing filter)
-// leave it printing.
-bool StopsPrinting(std::string_view condition) {
-  constexpr std::array<std::string_view, 8> kFaults = {"offline",        "paused",     "other",     "door-open",
-                                                       "interlock-open", "cover-open", "media-jam", "shutdown"};
-  for (std::string_view fault : kFaults)
-    if (condition == fault) return true;
-  return false;
-}
-
 }  // namespace
 
-// A stopped queue is stopped for its reasons: paper if any of them asks for paper, a fault
-// otherwise. A queue that is not stopped prints, whatever "-error" reasons it still holds:
-// the print server keeps such a reason after the operator has started the queue again, until
-// the printer clears it, so only the state says that the operator has put it right. Warnings
-// and reports are what a printer says while it prints, and count on any queue.
+// Only a stopped queue stops the listing, and its reasons say why: paper if one of its errors
+// asks for paper, a fault otherwise. A queue that is not stopped prints, whatever it reports:
+// a "-warning" or "-report" is what a printer says while it goes on printing (one empty tray
+// of several), and the print server keeps an "-error" reason after the operator has started
+// the queue again, until the printer clears it, so only the state says that it was put right.
 int QueueStateErrno(const QueueState& queue) {
-  const bool stopped = queue.state == kStopped;
-  bool paper = false;
-  bool fault = stopped;
+  if (queue.state != kStopped) return 0;
   for (const std::string& keyword : queue.reasons) {
     const Reason reason = Split(keyword);
-    if (!stopped && reason.severity == Severity::Error) continue;
-    paper = paper || WantsPaper(reason.condition);
-    fault = fault || StopsPrinting(reason.condition);
+    if (reason.severity == Severity::Error && WantsPaper(reason.condition)) return -ENOSPC;
   }
-  if (paper) return -ENOSPC;
-  if (fault) return -EIO;
-  return 0;
+  return -EIO;
 }
 
 }  // namespace quorvale

@@ -10,7 +10,8 @@ struct QueueState {
   std::vector<std::string> reasons;  // the queue's state reasons, keywords such as "media-empty-error"
 };
 
-// 0 when the queue can take the line, -ENOSPC when it wants paper, -EIO when it cannot print.
+// 0 when the queue can take the line, -ENOSPC when it has stopped for paper, -EIO when it has
+// stopped for anything else.
 int QueueStateErrno(const QueueState& queue);
 
 }  // namespace quorvale

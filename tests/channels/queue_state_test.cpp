@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kIdle = 3, kProcessing = 4, kStopped = 5;
 
-TEST(QueueState, StateAndReasonsTogetherTellPaperFromFaults) {
+TEST(QueueState, OnlyAStoppedQueueStopsTheListingAndItsErrorsTellPaperFromFaults) {
   struct Case {
     const char* what = "";
     QueueState queue;
@@ -23,22 +23,21 @@ TEST(QueueState, StateAndReasonsTogetherTellPaperFromFaults) {
       {"stopped out of paper", {kStopped, {"media-empty-error", "paused"}}, -ENOSPC},
       {"stopped for paper of another kind", {kStopped, {"paused", "media-needed"}}, -ENOSPC},
       {"stopped with the door open", {kStopped, {"door-open-error"}}, -EIO},
+      {"stopped, one tray of several empty", {kStopped, {"paused", "media-empty-warning"}}, -EIO},
       // Started again by the operator: the server still holds the reason the printer gave.
       {"idle after the paper was put in", {kIdle, {"media-empty-error"}}, 0},
       {"printing after the paper was put in",
        {kProcessing, {"media-empty-error", "cups-waiting-for-job-completed"}},
        0},
       {"idle with a stale reason without suffix", {kIdle, {"offline"}}, 0},
-      // What a printer reports while it prints.
-      {"printing, out of paper", {kProcessing, {"media-empty-warning"}}, -ENOSPC},
-      {"printing, paper wanted", {kProcessing, {"media-needed-report"}}, -ENOSPC},
-      {"printing, printer off-line", {kProcessing, {"offline-report"}}, -EIO},
-      {"idle, printer off-line", {kIdle, {"offline-report"}}, -EIO},
-      {"printing, cover open", {kProcessing, {"cover-open-warning"}}, -EIO},
-      {"paper wins over a fault", {kProcessing, {"offline-report", "media-empty-report"}}, -ENOSPC},
-      {"toner low does not stop it", {kProcessing, {"toner-low-warning", "marker-supply-low-report"}}, 0},
-      {"a missing filter does not stop it", {kIdle, {"cups-missing-filter-warning"}}, 0},
-      {"a name that only begins like one", {kProcessing, {"media-empty-soon-warning", "offline-pending-report"}}, 0},
+      // What a printer reports while it goes on printing.
+      {"printing, one tray empty", {kProcessing, {"media-empty-warning"}}, 0},
+      {"printing, one tray empty, reported", {kProcessing, {"media-empty-report", "media-needed-report"}}, 0},
+      {"printing, printer off-line for now", {kProcessing, {"offline-report"}}, 0},
+      {"idle, cover open", {kIdle, {"cover-open-warning"}}, 0},
+      {"toner low", {kProcessing, {"toner-low-warning", "marker-supply-low-report"}}, 0},
+      {"a missing filter", {kIdle, {"cups-missing-filter-warning"}}, 0},
+      {"a name that only begins like one", {kStopped, {"media-empty-soon-error"}}, -EIO},
   };
   for (const Case& c : cases) EXPECT_EQ(QueueStateErrno(c.queue), c.result) << c.what;
 }
