@@ -69,37 +69,11 @@ http_encryption_t cupsEncryption(void) { QUORVALE_CUPS_CALL(cupsEncryption, HTTP
 cups_dest_t* cupsGetNamedDest(http_t* http, const char* name, const char* instance) {
   QUORVALE_CUPS_CALL(cupsGetNamedDest, nullptr, http, name, instance);
 }
-cups_dest_t* cupsGetDestWithURI(const char* name, const char* uri) {
-  QUORVALE_CUPS_CALL(cupsGetDestWithURI, nullptr, name, uri);
-}
 void cupsFreeDests(int num_dests, cups_dest_t* dests) { QUORVALE_CUPS_CALL_VOID(cupsFreeDests, num_dests, dests); }
 const char* cupsGetOption(const char* name, int num_options, cups_option_t* options) {
   QUORVALE_CUPS_CALL(cupsGetOption, nullptr, name, num_options, options);
 }
-cups_dinfo_t* cupsCopyDestInfo(http_t* http, cups_dest_t* dest) {
-  QUORVALE_CUPS_CALL(cupsCopyDestInfo, nullptr, http, dest);
-}
-void cupsFreeDestInfo(cups_dinfo_t* dinfo) { QUORVALE_CUPS_CALL_VOID(cupsFreeDestInfo, dinfo); }
-ipp_status_t cupsCreateDestJob(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, int* job_id, const char* title,
-                               int num_options, cups_option_t* options) {
-  QUORVALE_CUPS_CALL(cupsCreateDestJob, IPP_STATUS_ERROR_INTERNAL, http, dest, info, job_id, title, num_options,
-                     options);
-}
-http_status_t cupsStartDestDocument(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, int job_id,
-                                    const char* docname, const char* format, int num_options, cups_option_t* options,
-                                    int last_document) {
-  QUORVALE_CUPS_CALL(cupsStartDestDocument, HTTP_STATUS_ERROR, http, dest, info, job_id, docname, format, num_options,
-                     options, last_document);
-}
-http_status_t cupsWriteRequestData(http_t* http, const char* buffer, size_t length) {
-  QUORVALE_CUPS_CALL(cupsWriteRequestData, HTTP_STATUS_ERROR, http, buffer, length);
-}
-ipp_status_t cupsFinishDestDocument(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
-  QUORVALE_CUPS_CALL(cupsFinishDestDocument, IPP_STATUS_ERROR_INTERNAL, http, dest, info);
-}
-ipp_status_t cupsCancelDestJob(http_t* http, cups_dest_t* dest, int job_id) {
-  QUORVALE_CUPS_CALL(cupsCancelDestJob, IPP_STATUS_ERROR_INTERNAL, http, dest, job_id);
-}
+const char* cupsUser(void) { QUORVALE_CUPS_CALL(cupsUser, ""); }
 
 // Requests and their answers.
 ipp_t* ippNewRequest(ipp_op_t op) { QUORVALE_CUPS_CALL(ippNewRequest, nullptr, op); }
@@ -111,8 +85,24 @@ ipp_attribute_t* ippAddStrings(ipp_t* ipp, ipp_tag_t group, ipp_tag_t value_tag,
                                const char* language, const char* const* values) {
   QUORVALE_CUPS_CALL(ippAddStrings, nullptr, ipp, group, value_tag, name, num_values, language, values);
 }
+ipp_attribute_t* ippAddInteger(ipp_t* ipp, ipp_tag_t group, ipp_tag_t value_tag, const char* name, int value) {
+  QUORVALE_CUPS_CALL(ippAddInteger, nullptr, ipp, group, value_tag, name, value);
+}
+ipp_attribute_t* ippAddBoolean(ipp_t* ipp, ipp_tag_t group, const char* name, char value) {
+  QUORVALE_CUPS_CALL(ippAddBoolean, nullptr, ipp, group, name, value);
+}
 ipp_t* cupsDoRequest(http_t* http, ipp_t* request, const char* resource) {
   QUORVALE_CUPS_CALL(cupsDoRequest, nullptr, http, request, resource);
+}
+// A request whose document follows it, written with cupsWriteRequestData, and its answer.
+http_status_t cupsSendRequest(http_t* http, ipp_t* request, const char* resource, size_t length) {
+  QUORVALE_CUPS_CALL(cupsSendRequest, HTTP_STATUS_ERROR, http, request, resource, length);
+}
+http_status_t cupsWriteRequestData(http_t* http, const char* buffer, size_t length) {
+  QUORVALE_CUPS_CALL(cupsWriteRequestData, HTTP_STATUS_ERROR, http, buffer, length);
+}
+ipp_t* cupsGetResponse(http_t* http, const char* resource) {
+  QUORVALE_CUPS_CALL(cupsGetResponse, nullptr, http, resource);
 }
 ipp_status_t cupsLastError(void) { QUORVALE_CUPS_CALL(cupsLastError, IPP_STATUS_ERROR_INTERNAL); }
 ipp_attribute_t* ippFindAttribute(ipp_t* ipp, const char* name, ipp_tag_t value_tag) {

@@ -4,7 +4,9 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <thread>
 #include <utility>
 
 #include "channels/queue_printer.h"
@@ -15,9 +17,20 @@ namespace quorvale {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 // How often a wait on the server looks at the deadline of the request under way (seconds).
 constexpr double kWaitSlice = 0.05;
+
+// A finished job is looked at again after these pauses, each twice the last, so that a job
+// the server prints at once is known done after one or two requests and a slow one costs a
+// few requests a second at most.
+constexpr milliseconds kFirstFollowPause{20};
+constexpr milliseconds kLongestFollowPause{400};
+
+// The listing is text: the server converts it for the queue's printer, and a raw queue gets
+// the bytes as they are.
+constexpr const char* kDocumentFormat = "text/plain";
 
 int KeepWaiting(http_t*, void* deadline) { return Clock::now() < *static_cast<Clock::time_point*>(deadline) ? 1 : 0; }
 
@@ -25,7 +38,24 @@ bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMP
 
 bool IsAddress(std::string_view destination) { return destination.starts_with("ipp://"); }
 
+enum JobStateValue { kPending = 3, kHeld = 4, kProcessing = 5, kJobStopped = 6, kCanceled = 7, kAborted = 8 };
+
+// Job state reasons that say the job did not print: its document could not be read or
+// converted, a filter or the printer failed it, or the printer refused it.
+bool IsFailure(std::string_view reason) {
+  constexpr std::array<std::string_view, 10> kFailures = {
+      "aborted-by-system",      "job-completed-with-errors",   "document-format-error",   "document-unprintable-error",
+      "document-access-error",  "unsupported-document-format", "unsupported-compression", "compression-error",
+      "job-canceled-at-device", "job-data-insufficient"};
+  return std::find(kFailures.begin(), kFailures.end(), reason) != kFailures.end();
+}
+
 }  // namespace
+
+struct CupsPrinterDevice::JobState {
+  int state = kPending;
+  bool failed = false;  // a reason says it did not print
+};
 
 struct CupsPrinterDevice::Session {
   Session() = default;
@@ -34,23 +64,28 @@ struct CupsPrinterDevice::Session {
   ~Session() {
     if (stream) httpClose(stream);
     if (control) httpClose(control);
-    if (info) cupsFreeDestInfo(info);
-    if (dest) cupsFreeDests(1, dest);
   }
 
-  cups_dest_t* dest = nullptr;
-  cups_dinfo_t* info = nullptr;
-  http_t* control = nullptr;  // the queue's state, creating and cancelling jobs
+  // A request on the queue, in the name of the user running the program.
+  ipp_t* NewRequest(ipp_op_t operation) const {
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
+  }
+
+  http_t* control = nullptr;  // the queue's state, creating, following and cancelling jobs
   http_t* stream = nullptr;   // the open job's document
   std::string printerUri;
   std::string host;  // the server: a name or address, or the path of a local socket
   int port = 0;
   http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
   std::string resource;
-  Clock::time_point deadline;  // of the request under way
+  Clock::time_point deadline;                          // of the request under way
+  Clock::time_point limit = Clock::time_point::max();  // no request's deadline lies beyond this
   QueueState state;
+  Clock::time_point stateReadAt;  // when state was read; the start of the clock when it is stale
   bool accepting = false;
-  bool stateUnused = false;       // read while connecting, not yet looked at by a line
   bool controlAbandoned = false;  // a request on it was given up on: its answer may still come
   int job = 0;                    // the open job, 0 for none
   bool broken = false;            // the job's document stream failed
@@ -67,18 +102,14 @@ int CupsPrinterDevice::Open() {
   if (int connected = Connect(*session); connected < 0) return connected;
   if (int read = ReadState(*session); read < 0) return read == -ETIMEDOUT ? read : -ENOENT;
   if (!session->accepting) return -EACCES;
-  ReadyForRequest(*session);
-  session->info = cupsCopyDestInfo(session->control, session->dest);
-  if (!session->info) return TimedOut(*session) ? -ETIMEDOUT : -ENOENT;
-  session->stateUnused = true;
-  if (strandedJob_ != 0) Cancel(*session, std::exchange(strandedJob_, 0));
+  CancelStranded(*session);
   session_ = std::move(session);
   return 0;
 }
 
-// The destination and a connection to its server, on which the state is read before each
-// line and jobs are created and cancelled. An open job's document has a connection of its own
-// to the same server.
+// The queue's address and a connection to its server, on which the state is read and jobs
+// are created, followed and cancelled. An open job's document has a connection of its own to
+// the same server.
 int CupsPrinterDevice::Connect(Session& s) {
   const Clock::time_point deadline = Clock::now() + deadline_;
   auto failed = [&deadline] { return Clock::now() >= deadline ? -ETIMEDOUT : -ENOENT; };
@@ -94,30 +125,27 @@ int CupsPrinterDevice::Connect(Session& s) {
     s.port = port;
     s.printerUri = destination_;
     s.resource = resource;
-    if (!ConnectTo(s, false)) return failed();
-    s.dest = cupsGetDestWithURI(nullptr, destination_.c_str());
-  } else {
-    // The server the client library finds as it normally does (the user's and the system's
-    // client settings), a local socket or a host; a named queue there, or the default
-    // destination the way lp picks it.
-    s.host = cupsServer();
-    s.port = ippPort();
-    s.encryption = cupsEncryption();
-    if (!ConnectTo(s, false)) return failed();
-    s.deadline = deadline;
-    cups_dest_t* named = cupsGetNamedDest(s.control, destination_.empty() ? nullptr : destination_.c_str(), nullptr);
-    if (!named) return failed();
-    const char* uri = cupsGetOption("printer-uri-supported", named->num_options, named->options);
-    if (uri && httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host,
-                               &port, resource, sizeof resource) >= HTTP_URI_STATUS_OK) {
-      s.printerUri = uri;
-      s.resource = resource;
-      // Known by its address from here on, on the server it was found on.
-      s.dest = cupsGetDestWithURI(named->name, uri);
-    }
-    cupsFreeDests(1, named);
+    return ConnectTo(s, false) ? 0 : failed();
   }
-  return s.dest && !s.printerUri.empty() ? 0 : failed();
+  // The server the client library finds as it normally does (the user's and the system's
+  // client settings), a local socket or a host; a named queue there, or the default
+  // destination the way lp picks it.
+  s.host = cupsServer();
+  s.port = ippPort();
+  s.encryption = cupsEncryption();
+  if (!ConnectTo(s, false)) return failed();
+  s.deadline = deadline;
+  cups_dest_t* named = cupsGetNamedDest(s.control, destination_.empty() ? nullptr : destination_.c_str(), nullptr);
+  if (!named) return failed();
+  const char* uri = cupsGetOption("printer-uri-supported", named->num_options, named->options);
+  if (uri && httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host,
+                             &port, resource, sizeof resource) >= HTTP_URI_STATUS_OK) {
+    // Known by its address from here on, on the server it was found on.
+    s.printerUri = uri;
+    s.resource = resource;
+  }
+  cupsFreeDests(1, named);
+  return !s.printerUri.empty() ? 0 : failed();
 }
 
 // A connection to the destination's server that gives up at the deadline of each request;
@@ -136,8 +164,7 @@ bool CupsPrinterDevice::ConnectTo(Session& s, bool forDocument) {
 // cannot be reached.
 int CupsPrinterDevice::ReadState(Session& s) {
   static const char* const kWanted[] = {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"};
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, s.printerUri.c_str());
+  ipp_t* request = s.NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
   ReadyForRequest(s);
   ipp_t* response = cupsDoRequest(s.control, request, s.resource.c_str());
@@ -158,6 +185,7 @@ int CupsPrinterDevice::ReadState(Session& s) {
   }
   ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   s.accepting = !accepting || ippGetBoolean(accepting, 0);
+  s.stateReadAt = Clock::now();
   ippDelete(response);
   return 0;
 }
@@ -166,10 +194,16 @@ int CupsPrinterDevice::BeginLine() {
   if (!session_) return -EBADF;
   Session& s = *session_;
   if (s.broken) return -EPIPE;
-  if (!std::exchange(s.stateUnused, false)) {
+  // A listing starts with what the queue says now; its later lines go by a reading no older
+  // than the interval.
+  if (s.job == 0 || Clock::now() - s.stateReadAt >= kStateInterval) {
     if (int read = ReadState(s); read < 0) return read == -ENOENT ? -EACCES : read;  // a queue removed is refused
   }
-  if (int condition = QueueStateErrno(s.state); condition < 0) return condition;
+  if (int condition = QueueStateErrno(s.state); condition < 0) {
+    // The operator sees to the printer before the next line: that line asks the queue again.
+    s.stateReadAt = {};
+    return condition;
+  }
   if (s.job == 0) {
     // The first line of a listing: a queue that has stopped taking jobs is refused as a
     // missing one is.
@@ -183,26 +217,34 @@ int CupsPrinterDevice::BeginLine() {
   return 0;
 }
 
-// Creates the listing's job and begins its one document, raw so that the bytes reach the
-// printer as they are sent.
+// Creates the listing's job and begins its one document, sent as its lines are printed.
 int CupsPrinterDevice::StartJob(Session& s) {
-  const std::string title(kJobTitle);
-  int job = 0;
+  ipp_t* create = s.NewRequest(IPP_OP_CREATE_JOB);
+  ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, std::string(kJobTitle).c_str());
   ReadyForRequest(s);
-  const ipp_status_t created = cupsCreateDestJob(s.control, s.dest, s.info, &job, title.c_str(), 0, nullptr);
-  if (!Succeeded(created) || job == 0) {
+  ipp_t* created = cupsDoRequest(s.control, create, s.resource.c_str());
+  const ipp_status_t status = cupsLastError();
+  int job = 0;
+  if (ipp_attribute_t* id = created ? ippFindAttribute(created, "job-id", IPP_TAG_INTEGER) : nullptr)
+    job = ippGetInteger(id, 0);
+  if (created) ippDelete(created);
+  if (!Succeeded(status) || job == 0) {
     if (TimedOut(s)) return -ETIMEDOUT;
-    if (created >= IPP_STATUS_ERROR_INTERNAL && created != IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return -EPIPE;
+    if (status >= IPP_STATUS_ERROR_INTERNAL && status != IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return -EPIPE;
     return -EACCES;
   }
+  ipp_t* send = s.NewRequest(IPP_OP_SEND_DOCUMENT);
+  ippAddInteger(send, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+  ippAddString(send, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, kDocumentFormat);
+  ippAddBoolean(send, IPP_TAG_OPERATION, "last-document", 1);
   s.deadline = Clock::now() + deadline_;
-  const bool started =
-      ConnectTo(s, true) && cupsStartDestDocument(s.stream, s.dest, s.info, job, title.c_str(), CUPS_FORMAT_RAW, 0,
-                                                  nullptr, 1) == HTTP_STATUS_CONTINUE;
+  const bool started = ConnectTo(s, true) && cupsSendRequest(s.stream, send, s.resource.c_str(),
+                                                             CUPS_LENGTH_VARIABLE) == HTTP_STATUS_CONTINUE;
+  ippDelete(send);
   if (!started) {
     const int failure = Clock::now() >= s.deadline ? -ETIMEDOUT : -EPIPE;
     CloseStream(s);
-    Cancel(s, job);
+    if (!Cancel(s, job)) strandedJobs_.push_back(job);
     return failure;
   }
   s.job = job;
@@ -242,29 +284,116 @@ int CupsPrinterDevice::EndListing() {
   if (!session_ || session_->job == 0) return 0;
   Session& s = *session_;
   if (s.broken) return -EPIPE;
+  const int job = s.job;
+  if (int finished = FinishDocument(s); finished < 0) return finished;
+  return FollowJob(s, job);
+}
+
+// Ends the document; from here the job is the server's, whole, and no longer cancelled on
+// closing. A document the server refuses (a format the queue cannot take) fails the job.
+int CupsPrinterDevice::FinishDocument(Session& s) {
   s.deadline = Clock::now() + deadline_;
-  const ipp_status_t finished = cupsFinishDestDocument(s.stream, s.dest, s.info);
-  if (!Succeeded(finished)) {
+  ipp_t* response = cupsGetResponse(s.stream, s.resource.c_str());
+  const ipp_status_t status = cupsLastError();
+  if (response) ippDelete(response);
+  if (!response) {
     s.broken = true;
     return Clock::now() >= s.deadline ? -ETIMEDOUT : -EPIPE;
   }
   s.job = 0;
   CloseStream(s);
-  return 0;
+  return Succeeded(status) ? 0 : -ECANCELED;
 }
 
-void CupsPrinterDevice::Cancel(Session& s, int job) {
+// Follows the job until the server is done with it: printed, cancelled, given up, or held.
+// A job that is still printing at the deadline is the printer's business now (a slow
+// printer): the server has it whole.
+int CupsPrinterDevice::FollowJob(Session& s, int job) {
+  const Clock::time_point until = Clock::now() + deadline_;
+  s.limit = until;
+  const int followed = FollowJobUntil(s, job, until);
+  s.limit = Clock::time_point::max();
+  return followed;
+}
+
+int CupsPrinterDevice::FollowJobUntil(Session& s, int job, Clock::time_point until) {
+  milliseconds pause = kFirstFollowPause;
+  for (;;) {
+    JobState j;
+    if (!ReadJob(s, job, j)) return 0;  // no answer: the server holds the whole job all the same
+    if (j.failed || j.state == kAborted) return -ECANCELED;
+    if (j.state != kPending && j.state != kHeld && j.state != kProcessing && j.state != kJobStopped) return 0;
+    if (j.state != kProcessing) {
+      // Waiting: on a queue that has stopped, the operator is asked to see to the printer,
+      // and the job prints once it goes again.
+      if (ReadState(s) == 0) {
+        if (int condition = QueueStateErrno(s.state); condition < 0) {
+          s.stateReadAt = {};
+          return condition;
+        }
+      }
+      if (j.state == kHeld) return 0;  // held by the server on purpose, kept whole
+    }
+    const Clock::time_point now = Clock::now();
+    if (now >= until) return 0;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, until - now));
+    pause = std::min(pause * 2, kLongestFollowPause);
+  }
+}
+
+// The job's state and whether its reasons say it failed; false when the server does not
+// answer.
+bool CupsPrinterDevice::ReadJob(Session& s, int job, JobState& j) {
+  static const char* const kWanted[] = {"job-state", "job-state-reasons"};
+  ipp_t* request = s.NewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
   ReadyForRequest(s);
-  if (Succeeded(cupsCancelDestJob(s.control, s.dest, job))) return;
+  ipp_t* response = cupsDoRequest(s.control, request, s.resource.c_str());
+  if (!response || !Succeeded(cupsLastError())) {
+    if (response) ippDelete(response);
+    TimedOut(s);
+    return false;
+  }
+  if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) j.state = ippGetInteger(a, 0);
+  if (ipp_attribute_t* a = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < ippGetCount(a); ++i)
+      if (const char* reason = ippGetString(a, i, nullptr)) j.failed = j.failed || IsFailure(reason);
+  }
+  ippDelete(response);
+  return true;
+}
+
+// True when the server has cancelled the job, or no longer has it to cancel.
+bool CupsPrinterDevice::Cancel(Session& s, int job) {
+  ipp_t* request = s.NewRequest(IPP_OP_CANCEL_JOB);
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+  ReadyForRequest(s);
+  ipp_t* response = cupsDoRequest(s.control, request, s.resource.c_str());
+  const ipp_status_t status = cupsLastError();
+  if (response) ippDelete(response);
+  if (response &&
+      (Succeeded(status) || status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_NOT_POSSIBLE))
+    return true;
   TimedOut(s);
-  strandedJob_ = job;
+  return false;
+}
+
+// Every job an earlier connection left open; those the server cannot be asked about now are
+// kept for the next connection. A server that has stopped answering is not asked again.
+void CupsPrinterDevice::CancelStranded(Session& s) {
+  std::vector<int> left;
+  for (int job : strandedJobs_) {
+    if (!left.empty() || !Cancel(s, job)) left.push_back(job);
+  }
+  strandedJobs_ = std::move(left);
 }
 
 // Sets the deadline of the next request on the control connection. A connection on which a
 // request was given up on is made again first, so that a late answer is not taken for the
 // next one's.
 void CupsPrinterDevice::ReadyForRequest(Session& s) {
-  s.deadline = Clock::now() + deadline_;
+  s.deadline = std::min(Clock::now() + deadline_, s.limit);
   if (std::exchange(s.controlAbandoned, false))
     httpReconnect2(s.control, static_cast<int>(std::max<long long>(deadline_.count(), 1)), nullptr);
 }
@@ -281,7 +410,7 @@ void CupsPrinterDevice::Close() {
     // The document's connection goes first; the job, which the server would keep for ever
     // without its end, is cancelled then.
     CloseStream(*session_);
-    Cancel(*session_, session_->job);
+    if (!Cancel(*session_, session_->job)) strandedJobs_.push_back(session_->job);
   }
   session_.reset();
 }

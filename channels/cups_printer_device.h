@@ -1,12 +1,16 @@
-// A print queue as the printer. Each listing becomes one raw job, its lines streamed into the
-// job as they are sent and the job completed when the listing ends; a job still open when
-// the connection is closed is cancelled. The queue's state, read before each line, tells
-// paper from faults. A server that does not answer within the deadline is given up on.
+// A print queue as the printer. Each listing becomes one text job, its lines streamed into the
+// job as they are sent and the job closed when the listing ends; the server then turns the
+// text into whatever the queue's printer takes (a raw queue gets the bytes as they are), and
+// the listing is followed until the server is done with it, so that a job that did not print
+// is reported. A job still open when the connection is closed is cancelled. The queue's state,
+// read when a listing starts and then at most once an interval, tells paper from faults. A
+// server that does not answer within the deadline is given up on.
 #pragma once
 #include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "channels/printer_device.h"
 
@@ -15,6 +19,10 @@ namespace quorvale {
 class CupsPrinterDevice : public PrinterDevice {
  public:
   static constexpr std::chrono::milliseconds kDefaultDeadline{10000};
+  // How long one reading of the queue's state stands for the lines sent after it: a queue
+  // that stops is noticed within this time (and at the listing's end), at one request an
+  // interval rather than one a line.
+  static constexpr std::chrono::milliseconds kStateInterval{500};
   static constexpr std::string_view kJobTitle = "Quorvale echo list";
 
   // destination: a queue name on the server that the print client finds as it normally does,
@@ -27,13 +35,15 @@ class CupsPrinterDevice : public PrinterDevice {
   // Finds the queue and connects: -ENOENT when it does not exist or cannot be reached,
   // -EACCES when it takes no jobs, -ETIMEDOUT when the server does not answer in time.
   int Open() override;
-  // Reads the queue's state (-ENOSPC, -EIO); the first line of a listing opens its job.
+  // Looks at the queue's state (-ENOSPC, -EIO); the first line of a listing opens its job.
   int BeginLine() override;
   // Into the open job; a line feed sends what has been written since the last one.
   int WriteByte(std::uint8_t byte) override;
-  // A queue has no status bits; its state is read before each line instead.
+  // A queue has no status bits; its state is read instead.
   int Status() override;
-  // Completes the listing's job, which the queue then prints.
+  // Closes the listing's job and follows it until the server is done with it or the deadline
+  // passes: -ECANCELED when the server gave it up (aborted, or the document or the printer
+  // failed), -ENOSPC or -EIO when the queue stopped with it.
   int EndListing() override;
   void Close() override;
 
@@ -41,6 +51,7 @@ class CupsPrinterDevice : public PrinterDevice {
 
  private:
   struct Session;
+  struct JobState;
 
   int Connect(Session& session);
   bool ConnectTo(Session& session, bool forDocument);
@@ -48,16 +59,21 @@ class CupsPrinterDevice : public PrinterDevice {
   static bool StreamLost(const Session& session);
   int ReadState(Session& session);
   int StartJob(Session& session);
+  int FinishDocument(Session& session);
+  int FollowJob(Session& session, int job);
+  int FollowJobUntil(Session& session, int job, std::chrono::steady_clock::time_point until);
+  bool ReadJob(Session& session, int job, JobState& state);
+  bool Cancel(Session& session, int job);
+  void CancelStranded(Session& session);
   int StreamFailure(Session& session);
-  void Cancel(Session& session, int job);
   void ReadyForRequest(Session& session);
   static bool TimedOut(Session& session);
 
   std::string destination_;
   std::chrono::milliseconds deadline_;
   std::unique_ptr<Session> session_;
-  // A job left behind by a lost connection, cancelled as soon as the server answers again.
-  int strandedJob_ = 0;
+  // Jobs left behind by lost connections, cancelled as soon as the server answers again.
+  std::vector<int> strandedJobs_;
 };
 
 }  // namespace quorvale

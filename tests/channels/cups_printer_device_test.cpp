@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "base/error_code.h"
 #include "channels/listing_channel.h"
@@ -161,6 +162,7 @@ TEST_F(CupsServerTest, AServerThatStopsAnsweringIsATimeOutAndItsJobIsCancelledLa
   ListingChannel channel(device);
   channel.PutLine("one");
   server.Pause();
+  std::this_thread::sleep_for(CupsPrinterDevice::kStateInterval);  // the next line asks the server
   const auto start = Clock::now();
   EXPECT_EQ(PrintCode(channel, "two"), code::kDeviceTimeout);
   EXPECT_LT(Clock::now() - start, 2s);

@@ -16,6 +16,7 @@
 
 #include "app/echo/echo_test_support.h"
 #include "app/program.h"
+#include "channels/cups_printer_device.h"
 #include "channels/printer_setting.h"
 #include "support/cups_test_server.h"
 #include "support/memory_file_system.h"
@@ -235,7 +236,11 @@ TEST_F(QueuePrinting, AQueueThatDoesNotExistIsTheReportOf68AndNothingIsQueued) {
 // Ctrl-C at the prompt for a queue stopped halfway through the listing: the listing's job is
 // cancelled, never printed, not even once the queue is started again.
 TEST_F(QueuePrinting, TheRunEndedAtAPrinterPromptLeavesNoJobPending) {
-  UsePrinter(server.Uri("echo"), 10, [this] { EXPECT_EQ(server.Tool("cupsdisable", "echo"), 0); });
+  // Stopped long enough before line 10 for the program to look at the queue again there.
+  UsePrinter(server.Uri("echo"), 10, [this] {
+    EXPECT_EQ(server.Tool("cupsdisable", "echo"), 0);
+    std::this_thread::sleep_for(CupsPrinterDevice::kStateInterval);
+  });
   int prompts = 0;
   terminal.onIdle = [&] {
     if (!WaitsBehind(kFaultPrompt)) return;
