@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -23,11 +24,15 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
+constexpr const char* kPrinterSimulator = "/usr/sbin/ippeveprinter";
+constexpr const char* kMessageBus = "/usr/bin/dbus-daemon";
 constexpr const char* kSystemServerBin = "/usr/lib/cups";
 
 // Records each job in OUT.job-ID (its title in OUT.title-ID), written whole before it appears;
 // while OUT.nopaper exists it reports the printer out of paper the way printer backends do,
-// and stops the queue.
+// and stops the queue; while OUT.fail exists it fails the job. While OUT.reasons exists it
+// reports each of its lines as a printer state reason as it starts a job, and holds the job
+// while OUT.hold exists.
 constexpr const char* kBackend = R"(#!/bin/sh
 if [ $# -eq 0 ]; then echo 'direct record "Unknown" "Quorvale test printer"'; exit 0; fi
 out=${DEVICE_URI#record:}
@@ -35,6 +40,14 @@ if [ -e "$out.nopaper" ]; then
   echo "STATE: +media-empty-error" >&2
   echo "ERROR: Out of paper" >&2
   exit 4
+fi
+if [ -e "$out.fail" ]; then
+  echo "ERROR: The printer failed the job" >&2
+  exit 1
+fi
+if [ -e "$out.reasons" ]; then
+  while read -r reason; do echo "STATE: +$reason" >&2; done < "$out.reasons"
+  while [ -e "$out.hold" ]; do sleep 0.02; done
 fi
 if [ $# -ge 6 ]; then cat "$6" > "$out.part-$1"; else cat > "$out.part-$1"; fi
 printf '%s' "$3" > "$out.title-$1"
@@ -84,7 +97,78 @@ bool Answers(int port) {
   return ok;
 }
 
+// Starts a program in the background with its output in log, ended with the test process
+// however that ends; -1 when it cannot be started.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& log, const std::string& environment = "") {
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(127);
+  int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (out >= 0) {
+    dup2(out, 1);
+    dup2(out, 2);
+  }
+  int in = open("/dev/null", O_RDONLY);
+  if (in >= 0) dup2(in, 0);
+  if (!environment.empty()) putenv(const_cast<char*>(environment.c_str()));
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
+void End(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGCONT);  // a paused process could not end
+  kill(pid, SIGTERM);
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  pid = -1;
+}
+
+bool Ended(pid_t& pid) {
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, WNOHANG) != pid) return false;
+  pid = -1;
+  return true;
+}
+
+// A shell command's exit status, with its output in *output.
+int Shell(const std::string& command, std::string* output = nullptr) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  const int status = pclose(pipe);
+  if (output) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace
+
+std::string CupsTestServer::WhyNotOtherKinds() {
+  if (access(kPrinterSimulator, X_OK) != 0) return "ippeveprinter not installed (package cups-ipp-utils)";
+  if (access("/usr/bin/ipptool", X_OK) != 0) return "ipptool not installed (package cups-ipp-utils)";
+  if (access(kMessageBus, X_OK) != 0) return "dbus-daemon not installed (package dbus-daemon)";
+  for (const char* tool : {"/usr/bin/pdftotext", "/usr/bin/pdftocairo"})
+    if (access(tool, X_OK) != 0) return std::string(tool) + " not installed (package poppler-utils)";
+  if (access("/usr/bin/ps2pdf", X_OK) != 0) return "ps2pdf not installed (package ghostscript)";
+  if (access("/usr/lib/cups/filter/texttopdf", X_OK) != 0) return "texttopdf not installed (package cups-filters)";
+  if (access("/usr/share/cups/drv/sample.drv", R_OK) != 0) return "sample.drv not installed (package cups-ppdc)";
+  return "";
+}
 
 std::string CupsTestServer::WhyNot() {
   if (access(kCupsd, X_OK) != 0) return "cupsd not installed (package cups-daemon)";
@@ -101,6 +185,7 @@ CupsTestServer::CupsTestServer() {
 
 CupsTestServer::~CupsTestServer() {
   Stop();
+  StopHelpers();
   std::error_code ec;
   if (!root_.empty()) fs::remove_all(root_, ec);
 }
@@ -163,43 +248,36 @@ bool CupsTestServer::WriteConfiguration() {
 }
 
 bool CupsTestServer::Launch() {
-  const std::string conf = (root_ / "conf/cupsd.conf").string();
-  const std::string files = (root_ / "conf/cups-files.conf").string();
-  const std::string log = (root_ / "log/cupsd.out").string();
-  const pid_t parent = getpid();
-  pid_t pid = fork();
-  if (pid < 0) {
+  // The logs of an earlier start must not speak for this one.
+  std::error_code ec;
+  for (const char* log : {"log/cupsd.out", "log/error_log"}) fs::remove(root_ / log, ec);
+  pid_ = Spawn({kCupsd, "-f", "-c", (root_ / "conf/cupsd.conf").string(), "-s", (root_ / "conf/cups-files.conf").string()},
+               (root_ / "log/cupsd.out").string());
+  if (pid_ < 0) {
     error_ = "fork failed";
     return false;
   }
-  if (pid == 0) {
-    // The server goes with the test process, however that ends.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(127);
-    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (out >= 0) {
-      dup2(out, 1);
-      dup2(out, 2);
-    }
-    int in = open("/dev/null", O_RDONLY);
-    if (in >= 0) dup2(in, 0);
-    execl(kCupsd, kCupsd, "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  pid_ = pid;
   return true;
 }
 
+// Ready once it answers on its own local socket, whose path no other server has. A server
+// that could not have its port (another process took it after it was chosen) goes on running
+// on the socket alone, and says so in its error log: the port would then lead to whoever has
+// it, so that start has failed.
 bool CupsTestServer::WaitUntilAnswering() {
   const auto until = std::chrono::steady_clock::now() + 15s;
   while (std::chrono::steady_clock::now() < until) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
+    if (Ended(pid_)) {
       error_ = "cupsd ended at start: " + ReadWhole(root_ / "log/cupsd.out") + ReadWhole(root_ / "log/error_log");
       return false;
     }
-    if (Answers(port_) && Tool("lpstat", "-r") == 0) return true;
+    if (Shell("lpstat -h " + socket() + " -r") == 0) {
+      if (ReadWhole(root_ / "log/error_log").find("Unable to open listen socket") != std::string::npos) {
+        error_ = "cupsd could not listen on port " + std::to_string(port_) + ": " + ReadWhole(root_ / "log/error_log");
+        return false;
+      }
+      if (Answers(port_)) return true;
+    }
     std::this_thread::sleep_for(20ms);
   }
   error_ = "cupsd did not answer on port " + std::to_string(port_);
@@ -214,21 +292,12 @@ void CupsTestServer::Resume() {
   if (pid_ > 0) kill(pid_, SIGCONT);
 }
 
-void CupsTestServer::Stop() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGCONT);  // a paused server could not end
-  kill(pid_, SIGTERM);
-  const auto until = std::chrono::steady_clock::now() + 5s;
-  int status = 0;
-  while (waitpid(pid_, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= until) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  pid_ = -1;
+void CupsTestServer::Stop() { End(pid_); }
+
+void CupsTestServer::StopHelpers() {
+  for (pid_t& printer : printers_) End(printer);
+  printers_.clear();
+  End(bus_);
 }
 
 bool CupsTestServer::AddQueue(const std::string& queue) {
@@ -241,22 +310,124 @@ bool CupsTestServer::AddQueue(const std::string& queue) {
   return true;
 }
 
+bool CupsTestServer::AddPostScriptQueue(const std::string& queue) {
+  std::string output;
+  // Rendered with cairo rather than ghostscript, whose fonts no tool reads back as text; what
+  // is printed is the same.
+  const std::string device = "record:" + (root_ / "out" / queue).string();
+  if (Tool("lpadmin",
+           "-p " + queue + " -E -v " + device + " -m drv:///sample.drv/generic.ppd -o pdftops-renderer-default=pdftocairo",
+           &output) != 0) {
+    error_ = "lpadmin: " + output;
+    return false;
+  }
+  return true;
+}
+
+bool CupsTestServer::StartMessageBus() {
+  if (bus_ > 0) return true;
+  const fs::path bus = root_ / "bus";
+  bus_ = Spawn({kMessageBus, "--session", "--nofork", "--address=unix:path=" + bus.string()},
+               (root_ / "log/bus.out").string());
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (!fs::exists(bus)) {
+    if (Ended(bus_) || std::chrono::steady_clock::now() >= until) {
+      error_ = "dbus-daemon did not start: " + ReadWhole(root_ / "log/bus.out");
+      return false;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// The simulated printer of a driverless queue, on a port of its own. Ready once the port
+// answers with this printer's own name; one that could not have its port ends, and another
+// port is tried.
+bool CupsTestServer::StartSimulatedPrinter(const std::string& queue, const std::string& formats, int* port) {
+  const fs::path kept = root_ / "kept" / queue;
+  std::error_code ec;
+  fs::create_directories(kept, ec);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    *port = FreeLoopbackPort();
+    const std::string name = "quorvale-" + queue + "-" + std::to_string(*port);
+    pid_t printer = Spawn({kPrinterSimulator, "-n", "localhost", "-p", std::to_string(*port), "-f", formats, "-r", "off",
+                           "-k", "-d", kept.string(), name},
+                          (root_ / ("log/printer-" + queue + ".out")).string(),
+                          "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (root_ / "bus").string());
+    const std::string ask = "ipptool -tv ipp://localhost:" + std::to_string(*port) +
+                            "/ipp/print /usr/share/cups/ipptool/get-printer-attributes.test";
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!Ended(printer) && std::chrono::steady_clock::now() < until) {
+      std::string answer;
+      if (Shell(ask, &answer) == 0 && answer.find("printer-name (nameWithoutLanguage) = " + name + "\n") != std::string::npos) {
+        printers_.push_back(printer);
+        return true;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    End(printer);
+  }
+  error_ = "ippeveprinter did not start: " + ReadWhole(root_ / ("log/printer-" + queue + ".out"));
+  return false;
+}
+
+bool CupsTestServer::AddDriverlessQueue(const std::string& queue, const std::string& formats) {
+  int port = 0;
+  if (!StartMessageBus() || !StartSimulatedPrinter(queue, formats, &port)) return false;
+  std::string output;
+  if (Tool("lpadmin",
+           "-p " + queue + " -E -v ipp://localhost:" + std::to_string(port) + "/ipp/print -m everywhere", &output) != 0) {
+    error_ = "lpadmin: " + output;
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> CupsTestServer::Kept(const std::string& queue) const {
+  // Named after the job number the printer gave it; by time, oldest first.
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_ / "kept" / queue, ec))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    std::error_code e;
+    return fs::last_write_time(a, e) < fs::last_write_time(b, e);
+  });
+  std::vector<std::string> documents;
+  for (const fs::path& file : files) documents.push_back(ReadWhole(file));
+  return documents;
+}
+
 int CupsTestServer::Tool(const std::string& tool, const std::string& arguments, std::string* output) const {
-  const std::string command = tool + " -h " + host() + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  std::string text;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-  const int status = pclose(pipe);
-  if (output) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return Shell(tool + " -h " + host() + " " + arguments, output);
 }
 
 void CupsTestServer::SetOutOfPaper(const std::string& queue, bool out) {
   const fs::path flag = root_ / "out" / (queue + ".nopaper");
   std::error_code ec;
   if (out) WriteFile(flag, "", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  else fs::remove(flag, ec);
+}
+
+bool CupsTestServer::SetFailing(const std::string& queue, bool failing) {
+  const fs::path flag = root_ / "out" / (queue + ".fail");
+  std::error_code ec;
+  if (!failing) return fs::remove(flag, ec), true;
+  return WriteFile(flag, "", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read) &&
+         Tool("lpadmin", "-p " + queue + " -o printer-error-policy=abort-job") == 0;
+}
+
+void CupsTestServer::SetPrintingReasons(const std::string& queue, const std::vector<std::string>& reasons) {
+  std::string lines;
+  for (const std::string& reason : reasons) lines += reason + "\n";
+  WriteFile(root_ / "out" / (queue + ".reasons"), lines, fs::perms::owner_read | fs::perms::owner_write |
+                                                            fs::perms::others_read);
+}
+
+void CupsTestServer::HoldJobs(const std::string& queue, bool hold) {
+  const fs::path flag = root_ / "out" / (queue + ".hold");
+  std::error_code ec;
+  if (hold) WriteFile(flag, "", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
   else fs::remove(flag, ec);
 }
 
@@ -300,6 +471,25 @@ std::size_t CupsTestServer::Requests() const {
   std::size_t lines = 0;
   for (char c : log) lines += c == '\n';
   return lines;
+}
+
+std::string PrintedText(const std::string& document) {
+  char pattern[] = "/tmp/quorvale-text-XXXXXX";
+  if (!mkdtemp(pattern)) return "";
+  const fs::path dir = pattern;
+  const fs::path in = dir / "in", pdf = dir / "pages.pdf";
+  std::string text;
+  if (WriteFile(in, document, fs::perms::owner_read | fs::perms::owner_write)) {
+    // The PDFs that the server makes carry no map from their glyphs back to characters;
+    // cairo writes one. PostScript goes through ghostscript to a PDF first.
+    const std::string toPdf = document.starts_with("%!") ? "ps2pdf " + in.string() + " " + pdf.string()
+                                                         : "pdftocairo -pdf " + in.string() + " " + pdf.string();
+    if (Shell(toPdf) == 0 && Shell("pdftotext -layout " + pdf.string() + " " + (dir / "out.txt").string()) == 0)
+      text = ReadWhole(dir / "out.txt");
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return text;
 }
 
 }  // namespace quorvale::testing

@@ -1,7 +1,8 @@
 // A private print server for tests: its own configuration, spool and logs in a temporary
 // directory, listening on a free loopback port and a local socket, stopped and removed when the object goes
 // (also when the test fails, and by the kernel should the test process die). Its queues print
-// on a recording backend: each job lands in a file of its own, byte for byte.
+// on a recording backend: each job lands in a file of its own, byte for byte; or on a
+// simulated driverless printer of their own, which keeps each document it is sent.
 #pragma once
 #include <sys/types.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace quorvale::testing {
 
@@ -37,14 +39,32 @@ class CupsTestServer {
   // The local socket it also listens on, as a machine's own print server does.
   std::string socket() const { return (root_ / "cupsd.sock").string(); }
 
+  // What the driverless queues need beyond the server: a message bus and the simulated
+  // printer (package cups-ipp-utils), and the tools that read printed pages back as text
+  // (poppler-utils, ghostscript). "" when all are there.
+  static std::string WhyNotOtherKinds();
+
   // A raw queue on the recording backend, enabled and taking jobs.
   bool AddQueue(const std::string& queue);
+  // A PostScript printer's queue (a generic PPD) on the recording backend.
+  bool AddPostScriptQueue(const std::string& queue);
+  // A driverless (IPP Everywhere) queue on a simulated printer of its own that takes only the
+  // document formats given (e.g. "application/pdf") and keeps each document.
+  bool AddDriverlessQueue(const std::string& queue, const std::string& formats);
+  // The documents the simulated printer of a driverless queue has kept, oldest first.
+  std::vector<std::string> Kept(const std::string& queue) const;
   // One of the client tools against this server, e.g. Tool("cupsdisable", "q"): its exit
   // status, with what it printed in *output.
   int Tool(const std::string& tool, const std::string& arguments, std::string* output = nullptr) const;
 
   // The backend reports the queue out of paper, and stops it, while this is set.
   void SetOutOfPaper(const std::string& queue, bool out);
+  // The backend fails every job while this is set, and the queue then gives the job up.
+  bool SetFailing(const std::string& queue, bool failing);
+  // While a job prints, the backend reports these printer state reasons (e.g.
+  // "media-empty-warning") and holds the job until HoldJobs(queue, false).
+  void SetPrintingReasons(const std::string& queue, const std::vector<std::string>& reasons);
+  void HoldJobs(const std::string& queue, bool hold);
 
   struct PrintedJob {
     std::string title;
@@ -66,11 +86,20 @@ class CupsTestServer {
   bool WriteConfiguration();
   bool Launch();
   bool WaitUntilAnswering();
+  bool StartMessageBus();
+  bool StartSimulatedPrinter(const std::string& queue, const std::string& formats, int* port);
+  void StopHelpers();
 
   std::filesystem::path root_;
   int port_ = 0;
   pid_t pid_ = -1;
+  pid_t bus_ = -1;
+  std::vector<pid_t> printers_;  // the simulated printers of the driverless queues
   std::string error_;
 };
+
+// The text on the pages of a printed PDF or PostScript document, as pdftotext lays it out;
+// "" when it cannot be read.
+std::string PrintedText(const std::string& document);
 
 }  // namespace quorvale::testing
