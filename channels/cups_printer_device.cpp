@@ -22,11 +22,12 @@ using std::chrono::milliseconds;
 // How often a wait on the server looks at the deadline of the request under way (seconds).
 constexpr double kWaitSlice = 0.05;
 
-// A finished job is looked at again after these pauses, each twice the last, so that a job
-// the server prints at once is known done after one or two requests and a slow one costs a
-// few requests a second at most.
-constexpr milliseconds kFirstFollowPause{20};
-constexpr milliseconds kLongestFollowPause{400};
+// A finished job is looked at after these pauses, each four times the last up to the longest:
+// a job the server prints at once is known done after one request, one that takes a second or
+// two (a printer on the network) after four or five, and a slow printer costs a request a
+// second, which is also how soon a queue that stops with the job is noticed.
+constexpr milliseconds kFirstFollowPause{30};
+constexpr milliseconds kLongestFollowPause{1000};
 
 // The listing is text: the server converts it for the queue's printer, and a raw queue gets
 // the bytes as they are.
@@ -54,7 +55,8 @@ bool IsFailure(std::string_view reason) {
 
 struct CupsPrinterDevice::JobState {
   int state = kPending;
-  bool failed = false;  // a reason says it did not print
+  bool failed = false;          // a reason says it did not print
+  bool printerStopped = false;  // it waits for its queue, which has stopped
 };
 
 struct CupsPrinterDevice::Session {
@@ -319,25 +321,24 @@ int CupsPrinterDevice::FollowJob(Session& s, int job) {
 int CupsPrinterDevice::FollowJobUntil(Session& s, int job, Clock::time_point until) {
   milliseconds pause = kFirstFollowPause;
   for (;;) {
+    const Clock::time_point now = Clock::now();
+    if (now >= until) return 0;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, until - now));
+    pause = std::min(pause * 4, kLongestFollowPause);
     JobState j;
     if (!ReadJob(s, job, j)) return 0;  // no answer: the server holds the whole job all the same
     if (j.failed || j.state == kAborted) return -ECANCELED;
     if (j.state != kPending && j.state != kHeld && j.state != kProcessing && j.state != kJobStopped) return 0;
-    if (j.state != kProcessing) {
-      // Waiting: on a queue that has stopped, the operator is asked to see to the printer,
-      // and the job prints once it goes again.
-      if (ReadState(s) == 0) {
-        if (int condition = QueueStateErrno(s.state); condition < 0) {
-          s.stateReadAt = {};
-          return condition;
-        }
+    if (j.state == kProcessing || (j.state == kPending && !j.printerStopped)) continue;  // printing, or next
+    // Waiting: on a queue that has stopped, the operator is asked to see to the printer, and
+    // the job prints once it goes again.
+    if (ReadState(s) == 0) {
+      if (int condition = QueueStateErrno(s.state); condition < 0) {
+        s.stateReadAt = {};
+        return condition;
       }
-      if (j.state == kHeld) return 0;  // held by the server on purpose, kept whole
     }
-    const Clock::time_point now = Clock::now();
-    if (now >= until) return 0;
-    std::this_thread::sleep_for(std::min<Clock::duration>(pause, until - now));
-    pause = std::min(pause * 2, kLongestFollowPause);
+    if (j.state == kHeld) return 0;  // held by the server on purpose, kept whole
   }
 }
 
@@ -358,7 +359,10 @@ bool CupsPrinterDevice::ReadJob(Session& s, int job, JobState& j) {
   if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) j.state = ippGetInteger(a, 0);
   if (ipp_attribute_t* a = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD)) {
     for (int i = 0; i < ippGetCount(a); ++i)
-      if (const char* reason = ippGetString(a, i, nullptr)) j.failed = j.failed || IsFailure(reason);
+      if (const char* reason = ippGetString(a, i, nullptr)) {
+        j.failed = j.failed || IsFailure(reason);
+        j.printerStopped = j.printerStopped || std::string_view(reason) == "printer-stopped";
+      }
   }
   ippDelete(response);
   return true;
