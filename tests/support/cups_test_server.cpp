@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -221,6 +221,9 @@ bool CupsTestServer::WriteConfiguration() {
     if (!fs::exists(r / "bin" / link))
       fs::create_directory_symlink(fs::path(kSystemServerBin) / link, r / "bin" / link, ec);
   }
+  // The system's backend for network printers, which the driverless queues print through.
+  if (!fs::exists(r / "bin/backend/ipp"))
+    fs::create_symlink(fs::path(kSystemServerBin) / "backend/ipp", r / "bin/backend/ipp", ec);
   const std::string listen = "127.0.0.1:" + std::to_string(port_);
   const std::string cupsd = "Listen " + listen + "\nListen " + socket() +
                             "\n"
@@ -251,8 +254,9 @@ bool CupsTestServer::Launch() {
   // The logs of an earlier start must not speak for this one.
   std::error_code ec;
   for (const char* log : {"log/cupsd.out", "log/error_log"}) fs::remove(root_ / log, ec);
-  pid_ = Spawn({kCupsd, "-f", "-c", (root_ / "conf/cupsd.conf").string(), "-s", (root_ / "conf/cups-files.conf").string()},
-               (root_ / "log/cupsd.out").string());
+  pid_ =
+      Spawn({kCupsd, "-f", "-c", (root_ / "conf/cupsd.conf").string(), "-s", (root_ / "conf/cups-files.conf").string()},
+            (root_ / "log/cupsd.out").string());
   if (pid_ < 0) {
     error_ = "fork failed";
     return false;
@@ -316,7 +320,8 @@ bool CupsTestServer::AddPostScriptQueue(const std::string& queue) {
   // is printed is the same.
   const std::string device = "record:" + (root_ / "out" / queue).string();
   if (Tool("lpadmin",
-           "-p " + queue + " -E -v " + device + " -m drv:///sample.drv/generic.ppd -o pdftops-renderer-default=pdftocairo",
+           "-p " + queue + " -E -v " + device +
+               " -m drv:///sample.drv/generic.ppd -o pdftops-renderer-default=pdftocairo",
            &output) != 0) {
     error_ = "lpadmin: " + output;
     return false;
@@ -340,7 +345,9 @@ bool CupsTestServer::StartMessageBus() {
   return true;
 }
 
-// The simulated printer of a driverless queue, on a port of its own. Ready once the port
+// The simulated printer of a driverless queue, on a port of its own. It prints each document at
+// once (through a command that takes it and does nothing), not after the pause of several
+// seconds it takes by default to seem like a printer at work. Ready once the port
 // answers with this printer's own name; one that could not have its port ends, and another
 // port is tried.
 bool CupsTestServer::StartSimulatedPrinter(const std::string& queue, const std::string& formats, int* port) {
@@ -350,8 +357,8 @@ bool CupsTestServer::StartSimulatedPrinter(const std::string& queue, const std::
   for (int attempt = 0; attempt < 3; ++attempt) {
     *port = FreeLoopbackPort();
     const std::string name = "quorvale-" + queue + "-" + std::to_string(*port);
-    pid_t printer = Spawn({kPrinterSimulator, "-n", "localhost", "-p", std::to_string(*port), "-f", formats, "-r", "off",
-                           "-k", "-d", kept.string(), name},
+    pid_t printer = Spawn({kPrinterSimulator, "-n", "localhost", "-p", std::to_string(*port), "-f", formats, "-c",
+                           "/bin/true", "-r", "off", "-k", "-d", kept.string(), name},
                           (root_ / ("log/printer-" + queue + ".out")).string(),
                           "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (root_ / "bus").string());
     const std::string ask = "ipptool -tv ipp://localhost:" + std::to_string(*port) +
@@ -359,7 +366,8 @@ bool CupsTestServer::StartSimulatedPrinter(const std::string& queue, const std::
     const auto until = std::chrono::steady_clock::now() + 10s;
     while (!Ended(printer) && std::chrono::steady_clock::now() < until) {
       std::string answer;
-      if (Shell(ask, &answer) == 0 && answer.find("printer-name (nameWithoutLanguage) = " + name + "\n") != std::string::npos) {
+      if (Shell(ask, &answer) == 0 &&
+          answer.find("printer-name (nameWithoutLanguage) = " + name + "\n") != std::string::npos) {
         printers_.push_back(printer);
         return true;
       }
@@ -375,8 +383,8 @@ bool CupsTestServer::AddDriverlessQueue(const std::string& queue, const std::str
   int port = 0;
   if (!StartMessageBus() || !StartSimulatedPrinter(queue, formats, &port)) return false;
   std::string output;
-  if (Tool("lpadmin",
-           "-p " + queue + " -E -v ipp://localhost:" + std::to_string(port) + "/ipp/print -m everywhere", &output) != 0) {
+  if (Tool("lpadmin", "-p " + queue + " -E -v ipp://localhost:" + std::to_string(port) + "/ipp/print -m everywhere",
+           &output) != 0) {
     error_ = "lpadmin: " + output;
     return false;
   }
@@ -384,18 +392,18 @@ bool CupsTestServer::AddDriverlessQueue(const std::string& queue, const std::str
 }
 
 std::vector<std::string> CupsTestServer::Kept(const std::string& queue) const {
-  // Named after the job number the printer gave it; by time, oldest first.
-  std::vector<fs::path> files;
+  // JOB-NAME.pdf for each document, by job number; beside each, JOB-NAME.prn holds what the
+  // printer's command made of it.
+  std::map<int, std::string> documents;
   std::error_code ec;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_ / "kept" / queue, ec))
-    if (entry.is_regular_file()) files.push_back(entry.path());
-  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-    std::error_code e;
-    return fs::last_write_time(a, e) < fs::last_write_time(b, e);
-  });
-  std::vector<std::string> documents;
-  for (const fs::path& file : files) documents.push_back(ReadWhole(file));
-  return documents;
+  for (const fs::directory_entry& entry : fs::directory_iterator(root_ / "kept" / queue, ec)) {
+    const fs::path& file = entry.path();
+    if (file.extension() == ".prn") continue;
+    documents[std::atoi(file.filename().c_str())] = ReadWhole(file);
+  }
+  std::vector<std::string> kept;
+  for (auto& [job, bytes] : documents) kept.push_back(std::move(bytes));
+  return kept;
 }
 
 int CupsTestServer::Tool(const std::string& tool, const std::string& arguments, std::string* output) const {
@@ -420,8 +428,8 @@ bool CupsTestServer::SetFailing(const std::string& queue, bool failing) {
 void CupsTestServer::SetPrintingReasons(const std::string& queue, const std::vector<std::string>& reasons) {
   std::string lines;
   for (const std::string& reason : reasons) lines += reason + "\n";
-  WriteFile(root_ / "out" / (queue + ".reasons"), lines, fs::perms::owner_read | fs::perms::owner_write |
-                                                            fs::perms::others_read);
+  WriteFile(root_ / "out" / (queue + ".reasons"), lines,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
 }
 
 void CupsTestServer::HoldJobs(const std::string& queue, bool hold) {

@@ -19,6 +19,7 @@
 #include "channels/cups_printer_device.h"
 #include "channels/printer_setting.h"
 #include "support/cups_test_server.h"
+#include "support/delay_relay.h"
 #include "support/memory_file_system.h"
 #include "support/program_harness.h"
 #include "support/screen_fixture.h"
@@ -43,6 +44,26 @@ std::vector<std::string> ListingLines() {
   for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
     lines.push_back(bytes.substr(at, end + 2 - at));
   return lines;
+}
+
+// Lines as a printed page shows them, to compare with what is read back from one: line ends
+// and page ends dropped, runs of blanks folded into one (the text tools may widen a run),
+// trailing blanks cut, from the first line with text to the last.
+std::vector<std::string> PageLines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else if (c != '\r' && c != '\f' && !(c == ' ' && (lines.back().empty() || lines.back().back() == ' '))) {
+      lines.back() += c;
+    }
+  }
+  for (std::string& line : lines)
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  auto first = lines.begin();
+  while (first != lines.end() && first->empty()) ++first;
+  return {first, lines.end()};
 }
 
 std::string Joined(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
@@ -160,6 +181,164 @@ TEST_F(QueuePrinting, EachListingIsOneJobCompleteWhenItEndsByteForByte) {
       "figure: Enter on Print Echo List to the menus back: %lld ms, to the job printed: %lld ms; "
       "%zu requests for %zu lines\n",
       ms(untilSent), ms(untilComplete), requestsForListing, ListingLines().size());
+}
+
+// One listing printed by the whole program, from Enter on the menu item until the program is
+// back at the menus, which it is once the server is done with the job.
+struct ListingRun {
+  int status = -1;
+  Clock::duration took{};
+  std::size_t requests = 0;
+  bool prompted = false;
+  std::string row7;  // where a report of the trap begins
+};
+
+ListingRun PrintOneListing(const CupsTestServer& server, const std::string& setting) {
+  WatchedTerminal terminal;
+  MemoryFileSystem files;
+  std::unique_ptr<PrinterDevice> printer = MakePrinterDevice(setting);
+  Program program(terminal, files, *printer);
+  ListingRun run;
+  bool back = false;
+  const std::size_t before = server.Requests();
+  const Clock::time_point start = Clock::now();
+  terminal.onIdle = [&] {
+    if (back) return;
+    back = true;
+    run.took = Clock::now() - start;
+    run.requests = server.Requests() - before;
+  };
+  for (const Keystroke& k : kPrint) program.console().keyboard().Push(k);
+  run.status = program.Run();
+  std::string screen;
+  for (int row = 1; row <= kRows; ++row) screen += CellText(program.console().screen(), row, 1, kCols) + "\n";
+  run.prompted = screen.find(kPaperPrompt) != std::string::npos || screen.find(kFaultPrompt) != std::string::npos;
+  run.row7 = CellText(program.console().screen(), 7, 1, 32);
+  return run;
+}
+
+long long Ms(Clock::duration d) {
+  return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+// The three kinds of queue an operator meets: a line printer's raw queue, a PostScript
+// printer's, and a driverless printer that takes only PDF. Each gets the listing's 48 lines as
+// they are, on one page; the program waits for the server to finish the job, and asks it
+// little while the lines go out: direct, and through a relay that makes the server 50 ms away
+// each way.
+class QueueKinds : public QueuePrinting {
+ protected:
+  void SetUp() override {
+    QueuePrinting::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (std::string why = CupsTestServer::WhyNotOtherKinds(); !why.empty()) GTEST_SKIP() << "skipped: " << why;
+    ASSERT_TRUE(server.AddPostScriptQueue("postscript")) << server.error();
+    ASSERT_TRUE(server.AddDriverlessQueue("driverless", "application/pdf")) << server.error();
+  }
+
+  // What the queue's printer got from its last listing, once it is there: the bytes of a raw
+  // job, the text read back from the pages of the others.
+  std::string LastPrinted(const std::string& queue, std::size_t listings) {
+    const auto until = Clock::now() + 10s;
+    for (;;) {
+      std::string out;
+      if (queue == "driverless") {
+        const std::vector<std::string> kept = server.Kept(queue);
+        if (kept.size() >= listings) out = PrintedText(kept.back());
+      } else if (server.Printed(queue).size() >= listings) {
+        const std::string bytes = server.Printed(queue).rbegin()->second.bytes;
+        out = queue == "echo" ? bytes : PrintedText(bytes);
+      }
+      if (!out.empty() || Clock::now() >= until) return out;
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+};
+
+TEST_F(QueueKinds, EachKindOfQueuePrintsTheListingsLinesAsTheyAreInAFewRequests) {
+  const std::string listing = ReadFileBytes(FixturePath("printed_listing.expected"));
+  DelayRelay relay(server.port(), 50ms);
+  ASSERT_NE(relay.port(), 0);
+  const std::string farAway = "ipp://127.0.0.1:" + std::to_string(relay.port()) + "/printers/";
+  for (const std::string queue : {"echo", "postscript", "driverless"}) {
+    std::size_t listings = 0;
+    for (const std::string& uri : {server.Uri(queue), farAway + queue}) {
+      SCOPED_TRACE(uri);
+      const ListingRun run = PrintOneListing(server, uri);
+      ++listings;
+      EXPECT_EQ(run.status, 0);
+      EXPECT_FALSE(run.prompted);
+      EXPECT_LE(run.requests, 8u);
+      const std::string printed = LastPrinted(queue, listings);
+      if (queue == "echo") {
+        EXPECT_EQ(printed, listing) << "a raw queue gets the bytes unchanged";
+      } else {
+        EXPECT_EQ(PageLines(printed), PageLines(listing)) << printed;
+      }
+      std::printf("figure: %s queue%s: Enter to the job done %lld ms, %zu requests\n", queue.c_str(),
+                  uri.find(std::to_string(relay.port())) != std::string::npos ? " 50 ms away" : "", Ms(run.took),
+                  run.requests);
+      if (uri == server.Uri(queue))
+        std::printf("figure: %s queue, text extracted:\n%s\n", queue.c_str(), printed.c_str());
+    }
+  }
+}
+
+// A job the server gives up on (the printer failed it) did not print: the operator is told, as
+// for any printer failure that is not paper or a fault, and the run does not end as a success.
+TEST_F(QueuePrinting, AJobTheServerGivesUpIsReportedAndTheRunFails) {
+  ASSERT_TRUE(server.SetFailing("echo", true));
+  const ListingRun run = PrintOneListing(server, server.Uri("echo"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(run.prompted);
+  EXPECT_EQ(run.row7, "Unexpected error code  57 at  0 ");
+  EXPECT_TRUE(server.Printed("echo").empty());
+}
+
+// A printer with one empty tray of several reports it while it goes on printing: no prompt,
+// the listing prints whole.
+TEST_F(QueuePrinting, PaperWarningsAndReportsOfAPrintingQueueNeverStopTheListing) {
+  server.SetPrintingReasons("echo", {"media-empty-warning", "media-empty-report"});
+  server.HoldJobs("echo", true);
+  ScopedWorkDir dir;
+  { std::ofstream("earlier") << "an earlier job\r\n"; }
+  ASSERT_EQ(server.Tool("lp", "-d echo -o raw " + (dir.path() / "earlier").string()), 0);
+  const auto until = Clock::now() + 10s;
+  while (server.QueueReport("echo").find("media-empty-report") == std::string::npos && Clock::now() < until)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_NE(server.QueueReport("echo").find("media-empty-warning"), std::string::npos) << server.QueueReport("echo");
+
+  // The earlier job goes on while the listing's lines go out, and ends before its last one.
+  UsePrinter(server.Uri("echo"), 48, [this] { server.HoldJobs("echo", false); });
+  int prompts = 0;
+  terminal.onIdle = [&] { prompts += WaitsBehind(kPaperPrompt) || WaitsBehind(kFaultPrompt); };
+  Keys(kPrint);
+  EXPECT_EQ(program->Run(), 0);
+  EXPECT_EQ(prompts, 0);
+  ASSERT_TRUE(server.WaitForPrinted("echo", 2)) << server.PendingJobs("echo");
+  const std::vector<std::string> printed = ListingsPrinted();
+  ASSERT_EQ(printed.size(), 1u);
+  ExpectBytesMatchFixture(printed[0], "printed_listing.expected");
+}
+
+// The printer runs out of paper with the listing's job, once its last line has gone: the
+// operator is asked for paper, and the job, kept whole, prints once the queue goes again.
+TEST_F(QueuePrinting, AQueueThatStopsWithTheListingsJobAsksForPaperAndTheJobPrintsLater) {
+  UsePrinter(server.Uri("echo"), 48, [this] { server.SetOutOfPaper("echo", true); });
+  int prompts = 0;
+  terminal.onIdle = [&] {
+    if (!WaitsBehind(kPaperPrompt)) return;
+    ++prompts;
+    terminal.Type("\r");
+  };
+  Keys(kPrint);
+  EXPECT_EQ(program->Run(), 0);
+  EXPECT_EQ(prompts, 1);
+  EXPECT_TRUE(server.Printed("echo").empty());
+  server.SetOutOfPaper("echo", false);
+  ASSERT_EQ(server.Tool("cupsenable", "echo"), 0);
+  ASSERT_TRUE(server.WaitForPrinted("echo", 1)) << server.PendingJobs("echo");
+  ExpectBytesMatchFixture(ListingsPrinted().at(0), "printed_listing.expected");
 }
 
 // A stopped queue is a printer that is not on: the red prompt; started again and Enter, the
