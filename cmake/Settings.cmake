@@ -47,5 +47,11 @@ if(QUORVALE_PRINTER_IS_QUEUE AND NOT CUPS_FOUND)
 endif()
 message(STATUS "Printer: ${printer_means} (QUORVALE_PRINTER=${QUORVALE_PRINTER})")
 string(REGEX REPLACE ":.*" "" QUORVALE_HUB_ZONE "${QUORVALE_HUB_ADDRESS}")
+# The printer as the program's text spells it: a device path may hold any character but the
+# NUL, and a ", a \ or a line end is escaped there.
+string(REPLACE "\\" "\\\\" QUORVALE_PRINTER_LITERAL "${QUORVALE_PRINTER}")
+string(REPLACE "\"" "\\\"" QUORVALE_PRINTER_LITERAL "${QUORVALE_PRINTER_LITERAL}")
+string(REPLACE "\n" "\\n" QUORVALE_PRINTER_LITERAL "${QUORVALE_PRINTER_LITERAL}")
+string(REPLACE "\r" "\\r" QUORVALE_PRINTER_LITERAL "${QUORVALE_PRINTER_LITERAL}")
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/build_settings.h.in ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/shell_command.h"
@@ -63,6 +64,27 @@ TEST(PrinterSetting, EachFormIsTakenAndAnythingElseStopsTheConfigureStep) {
         << "[" << value << "]\n"
         << r.output;
   }
+}
+
+// A device path may hold any character: one with a " and a \ reaches the program as given,
+// and the program's text with it compiles.
+TEST(PrinterSetting, ADevicePathWithQuotesAndBackslashesReachesTheProgramAsGiven) {
+  for (const char* tool : {"cmake", "c++"})
+    if (!testing::HaveCommand(tool)) GTEST_SKIP() << "skipped: " << tool << " not installed";
+  testing::ScratchDir dir("quorvale-configure");
+  const std::string path = R"(/dev/a "quoted" \lp0\)";
+  const testing::CommandResult r = Configure(dir.path(), "'-DQUORVALE_PRINTER=" + path + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Printer: the printer device " + path), std::string::npos) << r.output;
+  {
+    std::ofstream check(dir.path() / "check.cpp");
+    check << "#include \"build_settings.h\"\n"
+          << "static_assert(quorvale::build::kPrinter == R\"path(" << path << ")path\");\n";
+  }
+  const testing::CommandResult compiled =
+      testing::RunCommand("c++ -std=c++20 -fsyntax-only -I " + testing::Quoted(dir.path() / "generated") + " " +
+                          testing::Quoted(dir.path() / "check.cpp"));
+  EXPECT_EQ(compiled.status, 0) << compiled.output;
 }
 
 // CMake's own switch makes the library look absent, as on a machine without the package.
