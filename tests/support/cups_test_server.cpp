@@ -166,7 +166,9 @@ std::string CupsTestServer::WhyNotOtherKinds() {
     if (access(tool, X_OK) != 0) return std::string(tool) + " not installed (package poppler-utils)";
   if (access("/usr/bin/ps2pdf", X_OK) != 0) return "ps2pdf not installed (package ghostscript)";
   if (access("/usr/lib/cups/filter/texttopdf", X_OK) != 0) return "texttopdf not installed (package cups-filters)";
-  if (access("/usr/share/cups/drv/sample.drv", R_OK) != 0) return "sample.drv not installed (package cups-ppdc)";
+  if (access("/usr/lib/cups/filter/pdftops", X_OK) != 0)
+    return "pdftops not installed (package cups-filters-core-drivers)";
+  if (access("/usr/share/cups/drv/sample.drv", R_OK) != 0) return "sample.drv not installed (package cups-common)";
   return "";
 }
 
