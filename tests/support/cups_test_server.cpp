@@ -98,8 +98,9 @@ bool Answers(int port) {
 }
 
 // Starts a program in the background with its output in log, ended with the test process
-// however that ends; -1 when it cannot be started.
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& log, const std::string& environment = "") {
+// however that ends, on the message bus at the address `bus` if one is
+// given; -1 when it cannot be started.
+pid_t Spawn(std::vector<std::string> argv, const std::string& log, const std::string& bus = "") {
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
@@ -112,9 +113,10 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& log, const 
   }
   int in = open("/dev/null", O_RDONLY);
   if (in >= 0) dup2(in, 0);
-  if (!environment.empty()) putenv(const_cast<char*>(environment.c_str()));
+  if (!bus.empty()) setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.c_str(), 1);
   std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.reserve(argv.size() + 1);
+  for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
   execv(args[0], args.data());
   _exit(127);
@@ -359,10 +361,10 @@ bool CupsTestServer::StartSimulatedPrinter(const std::string& queue, const std::
   for (int attempt = 0; attempt < 3; ++attempt) {
     *port = FreeLoopbackPort();
     const std::string name = "quorvale-" + queue + "-" + std::to_string(*port);
-    pid_t printer = Spawn({kPrinterSimulator, "-n", "localhost", "-p", std::to_string(*port), "-f", formats, "-c",
-                           "/bin/true", "-r", "off", "-k", "-d", kept.string(), name},
-                          (root_ / ("log/printer-" + queue + ".out")).string(),
-                          "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (root_ / "bus").string());
+    pid_t printer =
+        Spawn({kPrinterSimulator, "-n", "localhost", "-p", std::to_string(*port), "-f", formats, "-c", "/bin/true",
+               "-r", "off", "-k", "-d", kept.string(), name},
+              (root_ / ("log/printer-" + queue + ".out")).string(), "unix:path=" + (root_ / "bus").string());
     const std::string ask = "ipptool -tv ipp://localhost:" + std::to_string(*port) +
                             "/ipp/print /usr/share/cups/ipptool/get-printer-attributes.test";
     const auto until = std::chrono::steady_clock::now() + 10s;
@@ -404,6 +406,7 @@ std::vector<std::string> CupsTestServer::Kept(const std::string& queue) const {
     documents[std::atoi(file.filename().c_str())] = ReadWhole(file);
   }
   std::vector<std::string> kept;
+  kept.reserve(documents.size());
   for (auto& [job, bytes] : documents) kept.push_back(std::move(bytes));
   return kept;
 }
