@@ -97,9 +97,9 @@ bool Answers(int port) {
   return ok;
 }
 
-// Starts a program in the background with its output in log, ended with the test process
-// however that ends, on the message bus at the address `bus` if one is
-// given; -1 when it cannot be started.
+// Starts a program in the background with its output in log, on the message bus at the
+// address `bus` if one is given, ended with the test process however that ends; -1 when it
+// cannot be started.
 pid_t Spawn(std::vector<std::string> argv, const std::string& log, const std::string& bus = "") {
   const pid_t parent = getpid();
   const pid_t pid = fork();
