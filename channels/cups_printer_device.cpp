@@ -88,6 +88,7 @@ struct CupsPrinterDevice::Session {
   QueueState state;
   Clock::time_point stateReadAt;  // when state was read; the start of the clock when it is stale
   bool accepting = false;
+  bool stateUnused = false;       // read while connecting, not yet looked at by a line
   bool controlAbandoned = false;  // a request on it was given up on: its answer may still come
   int job = 0;                    // the open job, 0 for none
   bool broken = false;            // the job's document stream failed
@@ -104,6 +105,7 @@ int CupsPrinterDevice::Open() {
   if (int connected = Connect(*session); connected < 0) return connected;
   if (int read = ReadState(*session); read < 0) return read == -ETIMEDOUT ? read : -ENOENT;
   if (!session->accepting) return -EACCES;
+  session->stateUnused = true;
   CancelStranded(*session);
   session_ = std::move(session);
   return 0;
@@ -196,9 +198,10 @@ int CupsPrinterDevice::BeginLine() {
   if (!session_) return -EBADF;
   Session& s = *session_;
   if (s.broken) return -EPIPE;
-  // A listing starts with what the queue says now; its later lines go by a reading no older
-  // than the interval.
-  if (s.job == 0 || Clock::now() - s.stateReadAt >= kStateInterval) {
+  // A listing starts with what the queue says now (as read on connecting, for the first); its
+  // later lines go by a reading no older than the interval.
+  const bool justConnected = std::exchange(s.stateUnused, false);
+  if (!justConnected && (s.job == 0 || Clock::now() - s.stateReadAt >= kStateInterval)) {
     if (int read = ReadState(s); read < 0) return read == -ENOENT ? -EACCES : read;  // a queue removed is refused
   }
   if (int condition = QueueStateErrno(s.state); condition < 0) {

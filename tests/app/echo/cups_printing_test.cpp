@@ -206,10 +206,12 @@ ListingRun PrintOneListing(const CupsTestServer& server, const std::string& sett
     if (back) return;
     back = true;
     run.took = Clock::now() - start;
-    run.requests = server.Requests() - before;
   };
   for (const Keystroke& k : kPrint) program.console().keyboard().Push(k);
   run.status = program.Run();
+  // The server logs a request once it has answered it: the last one may come a moment later.
+  std::this_thread::sleep_for(200ms);
+  run.requests = server.Requests() - before;
   std::string screen;
   for (int row = 1; row <= kRows; ++row) screen += CellText(program.console().screen(), row, 1, kCols) + "\n";
   run.prompted = screen.find(kPaperPrompt) != std::string::npos || screen.find(kFaultPrompt) != std::string::npos;
