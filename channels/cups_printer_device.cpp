@@ -312,7 +312,8 @@ int CupsPrinterDevice::FinishDocument(Session& s) {
 
 // Follows the job until the server is done with it: printed, cancelled, given up, or held.
 // A job that is still printing at the deadline is the printer's business now (a slow
-// printer): the server has it whole.
+// printer): the server has it whole. One the server gave up is -ECANCELED, which the channel
+// reports as a device I/O error (57): the listing is gone, and no Enter brings it back.
 int CupsPrinterDevice::FollowJob(Session& s, int job) {
   const Clock::time_point until = Clock::now() + deadline_;
   s.limit = until;
