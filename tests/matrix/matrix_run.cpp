@@ -83,14 +83,22 @@ fs::path MatrixRun::Expected(const std::string& step, const std::string& fixture
   const std::string bytes = PrintedScreen(fixture, cursor);
   if (bytes.empty()) return {};
   const std::string base = std::to_string(++printed_) + "-" + step;
+  fs::path expected = pictures_ / (step + "-expected.png");
+  const fs::path previous = pictures_ / (step + "-expected-previous.png");
+  // The window as it was, so that a terminal that shows output late (mosh sends its frames
+  // over the network) is not taken as drawn before its picture has changed at all.
+  printer_window_->Picture(previous);
   { std::ofstream(printer_ / (base + ".tmp"), std::ios::binary) << bytes; }
   fs::rename(printer_ / (base + ".tmp"), printer_ / (base + ".screen"));
   if (!TmuxSession::WaitUntil([&] { return fs::exists(printer_ / (base + ".screen.shown")); }, 5s)) return {};
-  // Written; drawn once the picture stops changing.
-  fs::path expected = pictures_ / (step + "-expected.png");
-  const fs::path previous = pictures_ / (step + "-expected-previous.png");
-  std::this_thread::sleep_for(100ms);
-  printer_window_->Picture(previous);
+  // Written; drawn once the picture has changed (where the screen differs from the last one)
+  // and stops changing.
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(100ms);
+    printer_window_->Picture(expected);
+    if (ComparePictures(previous, expected).pixels != 0) break;
+  }
+  fs::copy_file(expected, previous, fs::copy_options::overwrite_existing);
   for (int i = 0; i < 50; ++i) {
     std::this_thread::sleep_for(100ms);
     printer_window_->Picture(expected);
