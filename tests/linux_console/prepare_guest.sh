@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Makes what the Linux console test boots: a Debian kernel, fetched once as a package and kept
-# in CACHE_DIR, and an initramfs in OUT_DIR with the static busybox, the program, the shared
-# libraries it needs and the guest's init. Prints the kernel's path. When something it needs
-# is missing it prints "skipped: ..." and exits 3.
+# Makes what the Linux console test boots: the distribution's kernel, fetched once as a
+# package and kept in CACHE_DIR, and an initramfs in OUT_DIR with the static busybox, the
+# program, the shared libraries it needs and the guest's init. Prints the kernel's path. When
+# something it needs is missing it prints "skipped: ..." and exits 3.
 set -euo pipefail
 cache=${1:?usage: prepare_guest.sh CACHE_DIR PROGRAM OUT_DIR}
 program=${2:?}
@@ -22,8 +22,13 @@ busybox=/bin/busybox
 kernel=$cache/vmlinuz
 if [ ! -s "$kernel" ]; then
   mkdir -p "$cache"
-  package=$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-[0-9]/ {print $2; exit}')
-  [ -n "$package" ] || skip "no Debian kernel package known to apt (run apt-get update)"
+  # The distribution's current kernel: Debian's metapackage, or Ubuntu's.
+  package=""
+  for meta in linux-image-amd64 linux-image-generic; do
+    package=$(apt-cache depends "$meta" 2>/dev/null | awk '/Depends: linux-image-[0-9]/ {print $2; exit}')
+    [ -z "$package" ] || break
+  done
+  [ -n "$package" ] || skip "no kernel package known to apt (run apt-get update)"
   fetch=$(mktemp -d "$cache/fetch.XXXXXX")
   trap 'rm -rf "$fetch"' EXIT
   (cd "$fetch" && apt-get download -q "$package" >/dev/null 2>&1) ||

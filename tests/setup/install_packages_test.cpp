@@ -69,9 +69,9 @@ Outcome Install(const std::string& job, const Machine& machine) {
                 "exit $rc\n");
   WriteTool(bin / "apt-cache", std::string("case $1 in\n") +
                                    "  depends) echo \"$2\"; echo '  Depends: clang-14' ;;\n"
-                                   "  show) [ \"$2\" != linux-image-amd64 ] || " +
+                                   "  show) case $2 in linux-image-*) " +
                                    (machine.kernelKnown ? "true" : "false") +
-                                   " ;;\n"
+                                   " ;; esac ;;\n"
                                    "esac\n");
   if (machine.aptGet) WriteTool(bin / "apt-get", "echo \"apt-get $*\"" + log);
   if (machine.sudo)
