@@ -1,6 +1,8 @@
 // The numbered failures of the console, the file channel and the printer, and the one way
 // they travel: a failing operation throws Failure, which the error trap receives.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string_view>
@@ -30,8 +32,48 @@ inline constexpr ErrorCode kPathFileAccessError = 75;
 inline constexpr ErrorCode kPathNotFound = 76;
 }  // namespace code
 
+struct ErrorCodeMessage {
+  ErrorCode code;
+  std::string_view message;
+};
+
+// The message of every code above, the one table the untrapped error report reads.
+inline constexpr std::array<ErrorCodeMessage, 18> kErrorCodeMessages{{
+    {code::kIllegalFunctionCall, "Illegal function call"},
+    {code::kDeviceTimeout, "Device timeout"},
+    {code::kDeviceFault, "Device fault"},
+    {code::kOutOfPaper, "Out of paper"},
+    {code::kBadFileNameOrNumber, "Bad file name or number"},
+    {code::kFileNotFound, "File not found"},
+    {code::kFileAlreadyOpen, "File already open"},
+    {code::kDeviceIoError, "Device I/O error"},
+    {code::kDiskFull, "Disk full"},
+    {code::kInputPastEnd, "Input past end of file"},
+    {code::kBadFileName, "Bad file name"},
+    {code::kTooManyFiles, "Too many files"},
+    {code::kDeviceUnavailable, "Device unavailable"},
+    {code::kPermissionDenied, "Permission denied"},
+    {code::kDiskNotReady, "Disk not ready"},
+    {code::kDiskMediaError, "Disk-media error"},
+    {code::kPathFileAccessError, "Path/File access error"},
+    {code::kPathNotFound, "Path not found"},
+}};
+
 // The message the untrapped error report shows; empty for a code outside the table.
-std::string_view ErrorMessage(ErrorCode code);
+constexpr std::string_view ErrorMessage(ErrorCode code) {
+  for (const ErrorCodeMessage& entry : kErrorCodeMessages)
+    if (entry.code == code) return entry.message;
+  return {};
+}
+
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kErrorCodeMessages.size(); ++i)
+        for (std::size_t j = i + 1; j < kErrorCodeMessages.size(); ++j)
+          if (kErrorCodeMessages[i].code == kErrorCodeMessages[j].code) return false;
+      return true;
+    }(),
+    "a code with two messages: the report would show the first");
 
 // Carries a failing operation's code to whoever runs the action (and from there to the trap).
 class Failure : public std::exception {
