@@ -1,3 +1,3 @@
-#include "app/program.h"
+#include "app/this_terminal.h"
 
 int main() { return quorvale::RunOnThisTerminal(); }

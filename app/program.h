@@ -43,7 +43,4 @@ class Program {
 // Runs the whole program on the given terminal and devices; returns the exit status.
 int RunProgram(Terminal& terminal, FileSystem& fileSystem, PrinterDevice& printer);
 
-// The real thing: this process's terminal, the current directory and the built-in printer.
-int RunOnThisTerminal();
-
 }  // namespace quorvale

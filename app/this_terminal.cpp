@@ -1,3 +1,5 @@
+#include "app/this_terminal.h"
+
 #include <signal.h>
 
 #include <memory>
