@@ -1,6 +1,7 @@
 #include "app/application_file.h"
 
 #include "app/contact_settings.h"
+#include "channels/file_name.h"
 
 namespace quorvale {
 
@@ -12,7 +13,7 @@ void WriteApplication(ErrorTrap& trap, FileChannel& file, const ApplicantRecord&
       [&] {
         // The last name comes from the keyboard: a directory separator in it would put the
         // application somewhere other than the current directory.
-        if (name.find_first_of("/\\") != std::string::npos) Raise(code::kBadFileName);
+        if (NamesAnotherDirectory(name)) Raise(code::kBadFileName);
         file.Open(name);
       },
       [&] {

@@ -1,5 +1,6 @@
 #include "channels/file_name.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/error_code.h"
@@ -24,7 +25,7 @@ std::string BuildFilePath(std::string_view name) {
   for (char ch : name) {
     auto c = static_cast<unsigned char>(ch);
     if (IsRefused(c)) Raise(code::kBadFileName);
-    if (c == '\\' || c == '/') {
+    if (IsPathSeparator(ch)) {
       path.push_back('/');
       dotsInLastPart = 0;
       continue;
@@ -36,5 +37,7 @@ std::string BuildFilePath(std::string_view name) {
   if (dotsInLastPart > 1) Raise(code::kBadFileName);
   return path;
 }
+
+bool NamesAnotherDirectory(std::string_view name) { return std::ranges::any_of(name, IsPathSeparator); }
 
 }  // namespace quorvale

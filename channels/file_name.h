@@ -10,4 +10,10 @@ namespace quorvale {
 // more than one "." in its last part. The name must not be empty.
 std::string BuildFilePath(std::string_view name);
 
+// Whether c separates directory parts: "\" and "/" both do.
+constexpr bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Whether the name holds a separator, and so names a file outside the current directory.
+bool NamesAnotherDirectory(std::string_view name);
+
 }  // namespace quorvale
