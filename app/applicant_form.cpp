@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/screen_pieces.h"
-#include "app/step_list.h"
+#include "app/steps.h"
 #include "console/keystroke.h"
 
 namespace quorvale {
@@ -30,10 +30,10 @@ constexpr int FieldRow(std::size_t field) { return kFirstFieldRow + static_cast<
 enum class Answer { Yes, No, Escape };
 
 void DrawForm(Console& c, ErrorTrap& trap) {
-  StepList s(c);
-  s.Add([&] { DrawMenuBar(c, MenuBarItem::EnterYourInfo); });
-  s.Add([&] { DrawRule(c); });
-  s.Add([&] { DrawBackdrop(c, 4, 6); });
+  Steps s(c);
+  DrawMenuBar(s, MenuBarItem::EnterYourInfo);
+  DrawRule(s);
+  DrawBackdrop(s, 4, 6);
   s.Color(11, 0);
   s.Frame(kFrameTop, kFrameBottom, kFrameLeft, kFrameInner);
   s.Color(14, 1);
@@ -41,72 +41,60 @@ void DrawForm(Console& c, ErrorTrap& trap) {
   s.Color(7, 0);
   for (std::size_t i = 0; i < kApplicantFields.size(); ++i)
     s.Put(FieldRow(i), kLabelColumn, std::string(kApplicantFields[i].formLabel));
-  trap.Run(s.steps());
+  trap.Run(s);
 }
 
 void AskQuestions(Console& c, ErrorTrap& trap, ApplicantRecord& record) {
   for (std::size_t i = 0; i < kApplicantFields.size(); ++i) {
     const int row = FieldRow(i);
     std::string answer;
-    trap.Run({
-        [&] { c.SetColor(1, 2); },
-        [&] {
-          c.Locate(row, kAnswerColumn);
-          c.PutLine(RepeatChar(kBarWidth, std::string(1, glyph::kLightShade)));
-        },
-        [&] { c.Locate(row, kAnswerColumn); },
-        [&] { answer = c.EditField(); },
-        [&] { c.Locate(row, kAnswerColumn); },
-        [&] { c.SetColor(7, 0); },
-        [&] { c.PutLine(std::string(kBarWidth, ' ')); },
-        [&] { c.SetColor(3, 0); },
-        [&] {
-          c.Locate(row, kAnswerColumn);
-          c.PutLine(answer);
-        },
-        [&] { record.*kApplicantFields[i].member = answer; },
+    Steps s(c);
+    s.Color(1, 2);
+    s.Put(row, kAnswerColumn, RepeatChar(kBarWidth, std::string(1, glyph::kLightShade)));
+    s.Locate(row, kAnswerColumn);
+    s.Add([&] { answer = c.EditField(); });
+    s.Locate(row, kAnswerColumn);
+    s.Color(7, 0);
+    s.Line(std::string(kBarWidth, ' '));
+    s.Color(3, 0);
+    s.Add([&] {
+      c.Locate(row, kAnswerColumn);
+      c.PutLine(answer);
     });
+    s.Add([&] { record.*kApplicantFields[i].member = answer; });
+    trap.Run(s);
+  }
+}
+
+// One key wait: the keys the question does not take beep within it.
+Answer WaitForAnswer(Console& c) {
+  for (;;) {
+    std::string key = c.WaitKey();
+    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') key[0] = static_cast<char>(key[0] - 'A' + 'a');
+    if (key == "y") return Answer::Yes;
+    if (key == "n") return Answer::No;
+    if (key == key::kEsc) return Answer::Escape;
+    c.Beep();
   }
 }
 
 Answer AskClosingQuestion(Console& c, ErrorTrap& trap) {
   Answer answer = Answer::Escape;
-  trap.Run({
-      [&] { c.SetColor(7, 0); },
-      [&] {
-        c.Locate(kQuestionRow, kLabelColumn);
-        c.PutLine("Does the above information look correct? (Y/N/ESC)");
-      },
-      [&] {
-        for (;;) {
-          std::string key = c.WaitKey();
-          if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') key[0] = static_cast<char>(key[0] - 'A' + 'a');
-          if (key == "y") {
-            answer = Answer::Yes;
-            return;
-          }
-          if (key == "n") {
-            answer = Answer::No;
-            return;
-          }
-          if (key == key::kEsc) {
-            answer = Answer::Escape;
-            return;
-          }
-          c.Beep();
-        }
-      },
-  });
+  Steps s(c);
+  s.Color(7, 0);
+  s.Put(kQuestionRow, kLabelColumn, "Does the above information look correct? (Y/N/ESC)");
+  s.Add([&] { answer = WaitForAnswer(c); });
+  trap.Run(s);
   return answer;
 }
 
 void TellLastNameMissing(Console& c, ErrorTrap& trap) {
-  trap.Run({
-      [&] { c.Locate(kQuestionRow, kLabelColumn); },
-      [&] { c.SetColor(14, 0); },
-      [&] { c.PutLine("You MUST enter a LAST name!  [ENTER]              "); },
-      [&] { c.WaitKey(); },
-  });
+  Steps s(c);
+  s.Locate(kQuestionRow, kLabelColumn);
+  s.Color(14, 0);
+  s.Line("You MUST enter a LAST name!  [ENTER]              ");
+  s.WaitForKey();
+  trap.Run(s);
 }
 
 }  // namespace

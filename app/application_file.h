@@ -13,7 +13,7 @@ namespace quorvale {
 std::string ApplicationFileName(const ApplicantRecord& record);
 
 // Writes the 19 lines of the application through the file channel.
-void WriteApplication(ErrorTrap& trap, FileChannel& file, const ApplicantRecord& record);
+void WriteApplication(Console& console, ErrorTrap& trap, FileChannel& file, const ApplicantRecord& record);
 
 // The farewell screen, then the program's own end.
 [[noreturn]] void ShowFarewell(Console& console, ErrorTrap& trap, const ApplicantRecord& record);

@@ -7,8 +7,8 @@ namespace quorvale {
 
 ErrorTrap::ErrorTrap(Console& console) : console_(console) {}
 
-void ErrorTrap::Run(const std::vector<Step>& steps) {
-  for (const Step& step : steps) {
+void ErrorTrap::Run(const Steps& steps) {
+  for (const Step& step : steps.list()) {
     try {
       step();
     } catch (const Failure& failure) {

@@ -2,16 +2,11 @@
 // of steps. A step that fails is abandoned where it failed; the trap either lets the action go
 // on with the next step (printer fault, out of paper) or reports the code and ends the run.
 #pragma once
-#include <functional>
-#include <initializer_list>
-#include <vector>
-
+#include "app/steps.h"
 #include "base/error_code.h"
 #include "console/console.h"
 
 namespace quorvale {
-
-using Step = std::function<void()>;
 
 class ErrorTrap {
  public:
@@ -21,8 +16,7 @@ class ErrorTrap {
   void Disarm() { armed_ = false; }
 
   // Runs the steps of an action in order, handing a failing step's code to the trap.
-  void Run(const std::vector<Step>& steps);
-  void Run(std::initializer_list<Step> steps) { Run(std::vector<Step>(steps)); }
+  void Run(const Steps& steps);
 
   // The trap itself: returns when the action may resume; otherwise ends the run.
   void Handle(ErrorCode code);

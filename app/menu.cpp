@@ -11,10 +11,10 @@ Menu::Menu(Console& console, ErrorTrap& trap, Actions actions)
     : console_(console), trap_(trap), actions_(std::move(actions)) {}
 
 void Menu::Restart() {
-  trap_.Run({
-      [&] { console_.ClearScreen(); },
-      [&] { trap_.Arm(); },
-  });
+  Steps s(console_);
+  s.Clear();
+  s.Add([this] { trap_.Arm(); });
+  trap_.Run(s);
   Redraw();
 }
 
@@ -28,7 +28,7 @@ void Menu::Run() {
 }
 
 // Draws what the move changes on the screen, then enters the new state.
-void Menu::Move(const Pieces& redraw, MenuState next) {
+void Menu::Move(const Steps& redraw, MenuState next) {
   trap_.Run(redraw);
   state_ = next;
 }
@@ -55,7 +55,7 @@ void Menu::HandleKey(const std::string& key) {
       if (right) return Move(HighlightExitTitle(c), S::ExitTitle);
       break;
     case S::PrintItem:
-      if (up) return Move(HighlightViewItem(c), S::ViewItem);
+      if (up) return Move(RedrawEchosPullDown(c), S::ViewItem);
       if (down) return Move(HighlightEchosItem(c, EchosItem::Output), S::OutputItem);
       if (left) return Redraw();
       if (right) return Move(HighlightExitTitle(c), S::ExitTitle);

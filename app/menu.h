@@ -38,7 +38,7 @@ class Menu {
   void HandleKey(const std::string& key);
 
  private:
-  void Move(const Pieces& redraw, MenuState next);
+  void Move(const Steps& redraw, MenuState next);
   void Enter();
   void Return(MenuReturn how);
 

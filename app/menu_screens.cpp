@@ -2,64 +2,62 @@
 
 namespace quorvale {
 
-Pieces StartScreen(Console& c) {
-  return {
-      [&c] { DrawMenuBar(c, MenuBarItem::EnterYourInfo); },
-      [&c] { DrawRule(c); },
-      [&c] { DrawBackdrop(c, 4, 23); },
-      [&c] { DrawTitle(c); },
-      [&c] { DrawMenuBar(c, MenuBarItem::EnterYourInfo); },
-      [&c] { DrawFirstPullDownFrame(c); },
-      [&c] { DrawFirstPullDownItems(c, FirstItem::Begin); },
-  };
+Steps StartScreen(Console& c) {
+  Steps s(c);
+  DrawMenuBar(s, MenuBarItem::EnterYourInfo);
+  DrawRule(s);
+  DrawBackdrop(s, 4, 23);
+  DrawTitle(s);
+  DrawMenuBar(s, MenuBarItem::EnterYourInfo);
+  DrawFirstPullDownFrame(s);
+  DrawFirstPullDownItems(s, FirstItem::Begin);
+  return s;
 }
 
-Pieces HighlightExitItem(Console& c) {
-  return {
-      [&c] { DrawFirstPullDownItems(c, FirstItem::Exit); },
-      [&c] { c.SetColor(7, 0); },
-  };
+Steps HighlightExitItem(Console& c) {
+  Steps s(c);
+  DrawFirstPullDownItems(s, FirstItem::Exit);
+  s.Color(7, 0);
+  return s;
 }
 
-Pieces ReopenFirstPullDown(Console& c) {
-  return {
-      [&c] { DrawMenuBar(c, MenuBarItem::EnterYourInfo); },
-      [&c] { DrawFirstPullDownFrame(c); },
-      [&c] { DrawFirstPullDownItems(c, FirstItem::Begin); },
-  };
+Steps ReopenFirstPullDown(Console& c) {
+  Steps s(c);
+  DrawMenuBar(s, MenuBarItem::EnterYourInfo);
+  DrawFirstPullDownFrame(s);
+  DrawFirstPullDownItems(s, FirstItem::Begin);
+  return s;
 }
 
-Pieces OpenEchosPullDown(Console& c) {
-  return {
-      [&c] { DrawMenuBar(c, MenuBarItem::Echos); },
-      [&c] { DrawRule(c); },
-      [&c] { DrawBackdrop(c, 4, 7); },
-      [&c] { DrawEchosPullDownFrame(c); },
-      [&c] { DrawEchosPullDownItems(c, EchosItem::View); },
-  };
+Steps OpenEchosPullDown(Console& c) {
+  Steps s(c);
+  DrawMenuBar(s, MenuBarItem::Echos);
+  DrawRule(s);
+  DrawBackdrop(s, 4, 7);
+  DrawEchosPullDownFrame(s);
+  DrawEchosPullDownItems(s, EchosItem::View);
+  return s;
 }
 
-Pieces HighlightViewItem(Console& c) {
-  return {
-      [&c] { DrawEchosPullDownFrame(c); },
-      [&c] { DrawEchosPullDownItems(c, EchosItem::View); },
-  };
+Steps RedrawEchosPullDown(Console& c) {
+  Steps s(c);
+  DrawEchosPullDownFrame(s);
+  DrawEchosPullDownItems(s, EchosItem::View);
+  return s;
 }
 
-Pieces HighlightExitTitle(Console& c) {
-  return {
-      [&c] { DrawMenuBar(c, MenuBarItem::Exit); },
-      [&c] { DrawRule(c); },
-      [&c] { DrawBackdrop(c, 4, 9); },
-  };
+Steps HighlightExitTitle(Console& c) {
+  Steps s(c);
+  DrawMenuBar(s, MenuBarItem::Exit);
+  DrawRule(s);
+  DrawBackdrop(s, 4, 9);
+  return s;
 }
 
-Pieces HighlightEchosItem(Console& c, EchosItem item) {
-  return {[&c, item] { DrawEchosPullDownItems(c, item); }};
-}
-
-void Draw(const Pieces& pieces) {
-  for (const auto& piece : pieces) piece();
+Steps HighlightEchosItem(Console& c, EchosItem item) {
+  Steps s(c);
+  DrawEchosPullDownItems(s, item);
+  return s;
 }
 
 }  // namespace quorvale

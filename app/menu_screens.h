@@ -1,29 +1,21 @@
-// What the menu draws: the start screen, and what each move between its states draws again.
-// Each is a list of pieces (one step apiece for the error trap), so that a failure abandons
-// only the piece it hit.
+// What the menu draws: the start screen, and what each move between its states draws again,
+// each as the steps of one action.
 #pragma once
-#include <functional>
-#include <vector>
-
 #include "app/screen_pieces.h"
+#include "app/steps.h"
 #include "console/console.h"
 
 namespace quorvale {
 
-using Pieces = std::vector<std::function<void()>>;
-
 // Menu bar, rule, backdrop and title, then the first pull-down open on " Begin   ".
-Pieces StartScreen(Console& console);
+Steps StartScreen(Console& console);
 
 // The moves, named by what they leave on the screen.
-Pieces HighlightExitItem(Console& console);                   // " Begin   " to " Exit    "
-Pieces ReopenFirstPullDown(Console& console);                 // back onto " Begin   ", from below or from Exit
-Pieces OpenEchosPullDown(Console& console);                   // onto " Echos ", its pull-down open on the view item
-Pieces HighlightViewItem(Console& console);                   // up from the print item
-Pieces HighlightExitTitle(Console& console);                  // onto " Exit ", every pull-down closed
-Pieces HighlightEchosItem(Console& console, EchosItem item);  // within the Echos pull-down
-
-// Draws the pieces straight away (for a picture of a screen rather than a step of an action).
-void Draw(const Pieces& pieces);
+Steps HighlightExitItem(Console& console);                   // " Begin   " to " Exit    "
+Steps ReopenFirstPullDown(Console& console);                 // back onto " Begin   ", from below or from Exit
+Steps OpenEchosPullDown(Console& console);                   // onto " Echos ", its pull-down open on the view item
+Steps RedrawEchosPullDown(Console& console);                 // frame and items again, on the view item
+Steps HighlightExitTitle(Console& console);                  // onto " Exit ", every pull-down closed
+Steps HighlightEchosItem(Console& console, EchosItem item);  // the Echos items alone, on the given one
 
 }  // namespace quorvale

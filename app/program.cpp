@@ -38,7 +38,7 @@ Menu::Actions Program::MakeActions() {
   Menu::Actions a;
   a.applicantForm = [this] {
     if (RunApplicantForm(console_, trap_, record_) == FormOutcome::Left) return MenuReturn::RedrawToBegin;
-    WriteApplication(trap_, file_, record_);
+    WriteApplication(console_, trap_, file_, record_);
     return MenuReturn::Restart;
   };
   a.farewell = [this] { ShowFarewell(console_, trap_, record_); };

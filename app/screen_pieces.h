@@ -1,7 +1,8 @@
 // The pieces every menu screen is built from: menu bar, rule, backdrop, title, pull-downs.
-// Each piece is a fixed text placed with Locate and written with PutLine.
+// Each adds its steps: a fixed text placed with Locate and written with PutLine, after the
+// colour it is shown in.
 #pragma once
-#include "console/console.h"
+#include "app/steps.h"
 
 namespace quorvale {
 
@@ -9,14 +10,14 @@ enum class MenuBarItem { EnterYourInfo, Echos, Exit };
 enum class FirstItem { Begin, Exit };
 enum class EchosItem { View, Print, Output };
 
-void DrawMenuBar(Console& console, MenuBarItem highlighted);
-void DrawRule(Console& console);
-void DrawBackdrop(Console& console, int firstRow, int lastRow);
-void DrawTitle(Console& console);
-void DrawFirstPullDownFrame(Console& console);
-void DrawFirstPullDownItems(Console& console, FirstItem highlighted);
-void DrawEchosPullDownFrame(Console& console);
-void DrawEchosPullDownItems(Console& console, EchosItem highlighted);
+void DrawMenuBar(Steps& steps, MenuBarItem highlighted);
+void DrawRule(Steps& steps);
+void DrawBackdrop(Steps& steps, int firstRow, int lastRow);
+void DrawTitle(Steps& steps);
+void DrawFirstPullDownFrame(Steps& steps);
+void DrawFirstPullDownItems(Steps& steps, FirstItem highlighted);
+void DrawEchosPullDownFrame(Steps& steps);
+void DrawEchosPullDownItems(Steps& steps, EchosItem highlighted);
 
 // Code page 437 box and shade bytes.
 namespace glyph {

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
+#include "app/error_trap.h"
 #include "app/menu_screens.h"
-#include "app/screen_pieces.h"
 #include "console/console.h"
 #include "console/renderer.h"
 #include "console/screen.h"
@@ -27,7 +27,7 @@ void Report(benchmark::State& state, const ScriptedTerminal& terminal, std::size
 
 void DrawStartScreen(Console& console) {
   console.ClearScreen();
-  Draw(StartScreen(console));
+  ErrorTrap(console).Run(StartScreen(console));
 }
 
 // Every cell of the start screen, as after a resize or a resume.
@@ -35,7 +35,8 @@ void FullFrameStartScreen(benchmark::State& state) {
   ScriptedTerminal terminal({});
   Console console(terminal);
   DrawStartScreen(console);
-  Renderer& renderer = console.renderer();
+  // A renderer of its own on the same terminal: the console has shown nothing yet.
+  Renderer renderer(terminal);
   renderer.Frame(console.screen());
   const std::size_t bytes = terminal.bytesWritten(), writes = terminal.writeCalls();
   for (auto _ : state) {
@@ -77,8 +78,7 @@ void EighteenCellsInOneRow(benchmark::State& state) {
   ScriptedTerminal terminal({});
   Console console(terminal);
   DrawStartScreen(console);
-  DrawEchosPullDownFrame(console);
-  DrawEchosPullDownItems(console, EchosItem::View);
+  ErrorTrap(console).Run(RedrawEchosPullDown(console));
   console.Show();
   constexpr std::string_view kItem = " Print Echo List  ";
   auto drawItem = [&](bool highlighted) {

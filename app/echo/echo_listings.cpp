@@ -3,7 +3,7 @@
 #include "app/contact_settings.h"
 #include "app/echo/echo_areas.h"
 #include "app/screen_pieces.h"
-#include "app/step_list.h"
+#include "app/steps.h"
 
 namespace quorvale {
 
@@ -31,18 +31,18 @@ std::vector<std::string> FileEchoListLines() {
 }
 
 void PrintEchoList(Console& console, ErrorTrap& trap, ListingChannel& printer) {
-  StepList s(console);
+  Steps s(console);
   // Nothing is drawn and the cursor stays where the pull-down left it: a printer prompt from
   // the trap appears there, in this colour.
   s.Color(15, 0);
   for (std::string& line : PrintedEchoListLines()) s.Add([&printer, line = std::move(line)] { printer.PutLine(line); });
   // A step of its own, so that it comes after the last line even when that line failed.
   s.Add([&printer] { printer.EndListing(); });
-  trap.Run(s.steps());
+  trap.Run(s);
 }
 
 void WriteEchoListFile(Console& console, ErrorTrap& trap, FileChannel& file) {
-  StepList s(console);
+  Steps s(console);
   s.Color(7, 0);
   s.Put(4, 36, "  Creating File   ");
   s.Put(5, 36, "   QUORVALE.NA    ");
@@ -51,8 +51,8 @@ void WriteEchoListFile(Console& console, ErrorTrap& trap, FileChannel& file) {
   s.Add([&file] { file.Open(kEchoListFileName); });
   for (std::string& line : FileEchoListLines()) s.Add([&file, line = std::move(line)] { file.PutLine(line); });
   s.Add([&file] { file.Close(); });
-  s.Add([&console] { DrawEchosPullDownItems(console, EchosItem::Output); });
-  trap.Run(s.steps());
+  DrawEchosPullDownItems(s, EchosItem::Output);
+  trap.Run(s);
 }
 
 }  // namespace quorvale

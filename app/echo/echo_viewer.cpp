@@ -7,7 +7,7 @@
 #include "app/contact_settings.h"
 #include "app/echo/echo_areas.h"
 #include "app/screen_pieces.h"
-#include "app/step_list.h"
+#include "app/steps.h"
 
 namespace quorvale {
 
@@ -28,7 +28,7 @@ struct Prompt {
 constexpr Prompt kMorePrompt{26, "   Press any key to continue."};
 constexpr Prompt kLastPrompt{18, "  END OF LIST     Press any key to continue."};
 
-void AddPage(StepList& s, std::span<const EchoArea> areas, const Prompt& prompt) {
+void AddPage(Steps& s, std::span<const EchoArea> areas, const Prompt& prompt) {
   s.Color(11, 0);
   s.Frame(4, 22, 5, 69);
   s.Color(3, 0);
@@ -44,17 +44,17 @@ void AddPage(StepList& s, std::span<const EchoArea> areas, const Prompt& prompt)
 }  // namespace
 
 void ViewEchoList(Console& console, ErrorTrap& trap) {
-  StepList s(console);
+  Steps s(console);
   // The pull-down goes: the rule and the backdrop rows under it are drawn again.
-  s.Add([&console] { DrawRule(console); });
-  s.Add([&console] { DrawBackdrop(console, 4, 6); });
+  DrawRule(s);
+  DrawBackdrop(s, 4, 6);
   // The table in pages of twelve, the last page with what is left.
   for (std::span<const EchoArea> rest = EchoAreaTable(); !rest.empty();) {
     const std::size_t count = std::min(rest.size(), kAreasPerPage);
     AddPage(s, rest.first(count), count == rest.size() ? kLastPrompt : kMorePrompt);
     rest = rest.subspan(count);
   }
-  trap.Run(s.steps());
+  trap.Run(s);
 }
 
 }  // namespace quorvale

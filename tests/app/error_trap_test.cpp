@@ -347,7 +347,10 @@ TEST(ErrorTrapUntrapped, AFailureTheTrapCannotTakeGetsTheReportAndStatusOne) {
     ErrorTrap trap(console);
     if (c.armed) trap.Arm();
     bool wentOn = false;
-    const int status = ExitStatusOf([&] { trap.Run({[&] { Raise(c.code); }, [&] { wentOn = true; }}); });
+    Steps steps(console);
+    steps.Add([&] { Raise(c.code); });
+    steps.Add([&] { wentOn = true; });
+    const int status = ExitStatusOf([&] { trap.Run(steps); });
     const Screen& s = console.screen();
     EXPECT_EQ(status, 1) << c.what;
     EXPECT_FALSE(wentOn) << c.what;

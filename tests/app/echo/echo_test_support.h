@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/error_trap.h"
 #include "app/menu_screens.h"
 #include "console/console.h"
 #include "support/fake_terminal.h"
@@ -22,9 +23,10 @@ namespace quorvale::testing {
 // The start screen after Right from " Begin   " and Down to the given item: the Echos
 // pull-down open on it.
 inline void DrawEchosPullDownOpen(Console& console, EchosItem highlighted) {
-  Draw(StartScreen(console));
-  Draw(OpenEchosPullDown(console));
-  if (highlighted != EchosItem::View) Draw(HighlightEchosItem(console, highlighted));
+  ErrorTrap trap(console);
+  trap.Run(StartScreen(console));
+  trap.Run(OpenEchosPullDown(console));
+  if (highlighted != EchosItem::View) trap.Run(HighlightEchosItem(console, highlighted));
 }
 
 // Calls onIdle whenever the program sleeps for a key with nothing typed; onIdle may type one.
