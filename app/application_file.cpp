@@ -3,6 +3,7 @@
 #include "app/contact_settings.h"
 #include "app/steps.h"
 #include "channels/file_name.h"
+#include "console/run_end.h"
 
 namespace quorvale {
 
@@ -70,7 +71,7 @@ void ShowFarewell(Console& c, ErrorTrap& trap, const ApplicantRecord& record) {
   s.Color(7, 0);
   s.Put(17, 18, "         Programmed by Corin Vastelle");
   trap.Run(s);
-  c.EndRun(false);
+  throw EndOfRun{};
 }
 
 }  // namespace quorvale

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "console/run_end.h"
+
 namespace quorvale {
 
 ErrorTrap::ErrorTrap(Console& console) : console_(console) {}
@@ -34,7 +36,7 @@ void ErrorTrap::Handle(ErrorCode code) {
         console_.PutText("at ");
         console_.PutLine(std::int64_t{0});  // steps carry no line numbers
         // A run whose work could not be done must not tell its caller it succeeded.
-        console_.EndRun(false, 1);
+        throw EndOfRun{false, 1};
     }
   } catch (const Failure& failure) {
     ReportUntrapped(failure.code());
@@ -42,21 +44,20 @@ void ErrorTrap::Handle(ErrorCode code) {
 }
 
 void ErrorTrap::WriteUntrappedReport(ErrorCode code) {
-  Screen& screen = console_.screen();
   char address[16];
   std::snprintf(address, sizeof address, "%04X:%04X", 0x1000u, static_cast<unsigned>(code));
   std::string report;
   report += ErrorMessage(code);
   report += " in line 0 of module QUORVALE at address ";
   report += address;
-  screen.RawLineEnd();
-  screen.PutRaw(report);
-  screen.RawLineEnd();
+  console_.RawLineEnd();
+  console_.PutRaw(report);
+  console_.RawLineEnd();
 }
 
 void ErrorTrap::ReportUntrapped(ErrorCode code) {
   WriteUntrappedReport(code);
-  console_.EndRun(true, 1);
+  throw EndOfRun{true, 1};
 }
 
 }  // namespace quorvale

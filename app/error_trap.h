@@ -18,10 +18,11 @@ class ErrorTrap {
   // Runs the steps of an action in order, handing a failing step's code to the trap.
   void Run(const Steps& steps);
 
-  // The trap itself: returns when the action may resume; otherwise ends the run.
+  // The trap itself: returns when the action may resume; otherwise reports the code and ends the
+  // run (throws EndOfRun).
   void Handle(ErrorCode code);
-  // A failure the trap cannot take (not armed, raised inside the trap, or during the end of a run):
-  // the untrapped report, then the end of a run on an error. Does not return.
+  // A failure the trap cannot take (not armed, or raised inside the trap): the untrapped report,
+  // then the end of a run on an error (throws EndOfRun).
   [[noreturn]] void ReportUntrapped(ErrorCode code);
   // Writes the untrapped report only (the end of a run uses it for a channel that fails to close).
   void WriteUntrappedReport(ErrorCode code);

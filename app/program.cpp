@@ -15,9 +15,11 @@
 namespace quorvale {
 
 Program::Program(Terminal& terminal, FileSystem& fileSystem, PrinterDevice& printer)
-    : console_(terminal), trap_(console_), file_(fileSystem), printer_(printer), menu_(console_, trap_, MakeActions()) {
-  console_.SetEndRunHook([this](Console::EndRunState& end) { CloseAtEnd(end); });
-}
+    : console_(terminal),
+      trap_(console_),
+      file_(fileSystem),
+      printer_(printer),
+      menu_(console_, trap_, MakeActions()) {}
 
 int Program::Run() {
   try {
@@ -27,10 +29,10 @@ int Program::Run() {
     } catch (const Failure& failure) {
       // Only a failure outside every action can land here, and the trap handles it the same.
       trap_.Handle(failure.code());
-      console_.EndRun(false, 1);
+      throw EndOfRun{false, 1};
     }
-  } catch (const RunEnded& end) {
-    return end.exitStatus;
+  } catch (const EndOfRun& end) {
+    return End(end);
   }
 }
 
@@ -57,17 +59,21 @@ Menu::Actions Program::MakeActions() {
   return a;
 }
 
-// The end of a run: no failure reaches the trap any more; both channels are closed.
-void Program::CloseAtEnd(Console::EndRunState& end) {
+// No failure reaches the trap any more; both channels are closed, and a channel that fails to
+// close is reported untrapped and turns the end into one on an error; the last key on an
+// error; the terminal as it was found, with the last screen on it.
+int Program::End(EndOfRun end) {
   trap_.Disarm();
   try {
     file_.Close();
   } catch (const Failure& failure) {
     trap_.WriteUntrappedReport(failure.code());
-    end.onError = true;
-    end.exitStatus = 1;
+    end = EndOfRun{true, 1};
   }
   printer_.Disconnect();
+  if (end.onError) console_.AskForAnyKey();
+  console_.Restore();
+  return end.exitStatus;
 }
 
 int RunProgram(Terminal& terminal, FileSystem& fileSystem, PrinterDevice& printer) {

@@ -9,6 +9,7 @@
 #include "channels/listing_channel.h"
 #include "channels/printer_device.h"
 #include "console/console.h"
+#include "console/run_end.h"
 #include "console/terminal.h"
 
 namespace quorvale {
@@ -30,7 +31,8 @@ class Program {
 
  private:
   Menu::Actions MakeActions();
-  void CloseAtEnd(Console::EndRunState& end);
+  // The end of a run, the only way out of the program: returns the exit status.
+  int End(EndOfRun end);
 
   Console console_;
   ErrorTrap trap_;

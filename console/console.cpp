@@ -25,16 +25,16 @@ std::string Console::PollKey() {
     if (!keyboard_.interactive()) {
       // A file or pipe: each byte is a key, and the poll waits for it.
       std::optional<Keystroke> k = keyboard_.Next();
-      if (!k) EndRun(false);
+      if (!k) throw EndOfRun{};
       if (k->kind == Keystroke::Kind::Character) return k->KeyValue();
       continue;
     }
     if (!keyboard_.Waiting()) {
-      if (keyboard_.ended()) EndRun(false);
+      if (keyboard_.ended()) throw EndOfRun{};
       return {};
     }
     std::optional<Keystroke> k = keyboard_.Next();
-    if (!k) EndRun(false);
+    if (!k) throw EndOfRun{};
     if (k->kind == Keystroke::Kind::Break) continue;  // Ctrl-Break: look at the queue again
     return k->KeyValue();                             // empty for a discarded keystroke
   }
@@ -53,10 +53,10 @@ std::string Console::EditField() {
   LineEditor::Result r = editor.Run();
   switch (r.outcome) {
     case LineEditor::Outcome::Entered: return r.text;
-    case LineEditor::Outcome::Break: EndRun(true, 0);
+    case LineEditor::Outcome::Break: throw EndOfRun{true, 0};
     case LineEditor::Outcome::InputEnded:
       if (!keyboard_.interactive()) Raise(code::kInputPastEnd);
-      EndRun(false);  // the terminal went away
+      throw EndOfRun{};  // the terminal went away
   }
   return r.text;
 }
@@ -100,21 +100,18 @@ void Console::PauseSwallowingKeys(int ms) {
   }
 }
 
-void Console::EndRun(bool onError, int exitStatus) {
-  EndRunState state{onError, exitStatus};
-  if (!ending_) {
-    ending_ = true;
-    if (endRunHook_) endRunHook_(state);
-  }
-  if (state.onError && keyboard_.interactive() && terminal_.OutputIsScreen()) {
-    screen_.RawLineEnd();
-    screen_.PutRaw("Hit any key to return to system");
-    Show();
-    PauseSwallowingKeys(kHitAnyKeyPauseMs);
-    keyboard_.Clear();
-    keyboard_.Next([this] { Show(); });  // any keystroke at all; none comes once the input has ended
-    screen_.RawLineEnd();
-  }
+void Console::AskForAnyKey() {
+  if (!keyboard_.interactive() || !terminal_.OutputIsScreen()) return;
+  screen_.RawLineEnd();
+  screen_.PutRaw("Hit any key to return to system");
+  Show();
+  PauseSwallowingKeys(kHitAnyKeyPauseMs);
+  keyboard_.Clear();
+  keyboard_.Next([this] { Show(); });  // any keystroke at all; none comes once the input has ended
+  screen_.RawLineEnd();
+}
+
+void Console::Restore() {
   if (screen_.functionKeyLine()) screen_.SetFunctionKeyLine(false);
   screen_.SetCursorShape(CursorShape::Hidden);
   // The last screen stays after the program: a terminal too small for it keeps what fits of
@@ -122,7 +119,6 @@ void Console::EndRun(bool onError, int exitStatus) {
   renderer_.StopSizeNotice();
   Show();
   terminal_.Restore();
-  throw RunEnded{state.exitStatus};
 }
 
 }  // namespace quorvale

@@ -1,8 +1,7 @@
-// The console the program draws on and reads from: the screen model, the keyboard queue, line
-// entry and the end of a run, shown on one terminal.
+// The console the program draws on and reads from: the screen model, the keyboard queue and
+// line entry, shown on one terminal, and what the end of a run does to them.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,19 +14,10 @@ namespace quorvale {
 
 class Console {
  public:
-  // Run by EndRun before anything else: disarm the trap, close the channels. It may turn the
-  // end into one on an error (a channel that failed to close reports it untrapped).
-  struct EndRunState {
-    bool onError = false;
-    int exitStatus = 0;
-  };
-  using EndRunHook = std::function<void(EndRunState&)>;
-
   explicit Console(Terminal& terminal);
 
   Screen& screen() { return screen_; }
   Keyboard& keyboard() { return keyboard_; }
-  Renderer& renderer() { return renderer_; }
 
   void ClearScreen() { screen_.ClearScreen(); }
   void SetColor(int foreground) { screen_.SetColor(foreground); }
@@ -44,14 +34,22 @@ class Console {
   // A loop around PollKey that sleeps on the terminal while nothing is typed: the key value.
   std::string WaitKey();
 
-  // Line entry at the cursor; Enter returns the line. Ctrl-C or Ctrl-Break ends the run.
+  // Line entry at the cursor; Enter returns the line. Ctrl-C or Ctrl-Break ends the run on an
+  // error (throws EndOfRun), after "*Break*".
   std::string EditField();
   // Writes prompt, reads a line, ends the line, and repeats until the line is a single item.
   std::string PromptLine(std::string_view prompt);
 
-  void SetEndRunHook(EndRunHook hook) { endRunHook_ = std::move(hook); }
-  // Ends the program: never returns (throws RunEnded).
-  [[noreturn]] void EndRun(bool onError, int exitStatus = 0);
+  // The end of a run, step by step.
+  // Text written straight at the cursor, outside the text window and the fit rule: the last
+  // report of a run.
+  void PutRaw(std::string_view text) { screen_.PutRaw(text); }
+  void RawLineEnd() { screen_.RawLineEnd(); }
+  // On a keyboard and a screen, "Hit any key to return to system" on the next row and one key;
+  // keys typed during a short pause before it are thrown away. Elsewhere nothing.
+  void AskForAnyKey();
+  // Gives the terminal back as it was found, with the last screen on it.
+  void Restore();
 
   // Shows the model on the terminal now (done before every read of the keyboard).
   void Show();
@@ -63,8 +61,6 @@ class Console {
   Screen screen_;
   Keyboard keyboard_;
   Renderer renderer_;
-  EndRunHook endRunHook_;
-  bool ending_ = false;
 };
 
 // Whether a PromptLine reply holds a single item.

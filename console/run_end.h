@@ -1,10 +1,14 @@
-// Thrown by EndRun to leave the program from wherever it stands; the entry catches it and
-// returns its exit status, so destructors run and tests can run the program in-process.
+// Thrown to end the run from wherever it stands: by the console when the input has ended or the
+// operator breaks off, and by the program at its own end. The program catches it where it
+// started the run and carries out the end there, so destructors run and tests can run the
+// program in-process.
 #pragma once
 
 namespace quorvale {
 
-struct RunEnded {
+struct EndOfRun {
+  // An end on an error asks for one last key before the terminal is given back.
+  bool onError = false;
   int exitStatus = 0;
 };
 

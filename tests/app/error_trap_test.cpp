@@ -322,10 +322,41 @@ TEST_F(TrapScenario, APrinterThatIsMissingOrNeverReadyEndsTheRunAtTheFirstLine) 
   }
 }
 
+// The resume rule on the steps of one action: the failing step is abandoned where it failed;
+// after a printer code and the operator's Enter the next step runs, any other code ends the run.
+TEST(ErrorTrapSteps, AFailingStepIsAbandonedAndOnlyThePrinterCodesGoOnWithTheNext) {
+  struct Case {
+    ErrorCode code;
+    std::string done;
+  };
+  for (const Case& c : {Case{code::kOutOfPaper, "123"}, Case{code::kDeviceFault, "123"}, Case{code::kDiskFull, "12"}}) {
+    FakeTerminal terminal;
+    Console console(terminal);
+    ErrorTrap trap(console);
+    trap.Arm();
+    console.keyboard().Push(Enter());  // the reply to a printer prompt
+    std::string done;
+    Steps steps(console);
+    steps.Add([&] { done += '1'; });
+    steps.Add([&] {
+      done += '2';
+      Raise(c.code);
+      done += 'x';
+    });
+    steps.Add([&] { done += '3'; });
+    if (c.done.size() == 3) {
+      trap.Run(steps);
+    } else {
+      EXPECT_EQ(ExitStatusOf([&] { trap.Run(steps); }), 1);
+    }
+    EXPECT_EQ(done, c.done) << c.code;
+  }
+}
+
 // The trap cannot take a failure while it is handling one, nor before it is armed. The first
 // case is the paper prompt meeting the end of a standard input that is a file (62); neither
 // can be brought about through the menus, so the trap is driven directly.
-TEST(ErrorTrapUntrapped, AFailureTheTrapCannotTakeGetsTheReportAndStatusOne) {
+TEST(ErrorTrapUntrapped, AFailureTheTrapCannotTakeGetsTheReportAndAnEndOnAnError) {
   struct Case {
     const char* what;
     bool keyboard;
@@ -333,12 +364,11 @@ TEST(ErrorTrapUntrapped, AFailureTheTrapCannotTakeGetsTheReportAndStatusOne) {
     ErrorCode code;
     std::string firstRow;
     std::string message;
-    bool hitAnyKey;
   };
   const Case cases[] = {
       {"the prompt fails while the trap is active", false, true, code::kOutOfPaper, std::string(kPaperPrompt),
-       "Input past end of file", false},
-      {"not armed yet", true, false, code::kFileNotFound, "", "File not found", true},
+       "Input past end of file"},
+      {"not armed yet", true, false, code::kFileNotFound, "", "File not found"},
   };
   for (const Case& c : cases) {
     FakeTerminal terminal(c.keyboard);
@@ -350,16 +380,16 @@ TEST(ErrorTrapUntrapped, AFailureTheTrapCannotTakeGetsTheReportAndStatusOne) {
     Steps steps(console);
     steps.Add([&] { Raise(c.code); });
     steps.Add([&] { wentOn = true; });
-    const int status = ExitStatusOf([&] { trap.Run(steps); });
+    const EndOfRun end = EndOf([&] { trap.Run(steps); });
     const Screen& s = console.screen();
-    EXPECT_EQ(status, 1) << c.what;
+    EXPECT_TRUE(end.onError) << c.what;
+    EXPECT_EQ(end.exitStatus, 1) << c.what;
     EXPECT_FALSE(wentOn) << c.what;
     EXPECT_EQ(s.RowText(1).substr(0, c.firstRow.size()), c.firstRow) << c.what;
     const std::string row2 = s.RowText(2);
     EXPECT_TRUE(std::regex_match(row2.substr(0, c.message.size() + 50), UntrappedReport(c.message))) << row2;
     EXPECT_EQ(row2.substr(c.message.size() + 50), std::string(30 - c.message.size(), ' ')) << c.what;
     EXPECT_EQ(s.RowText(3), std::string(80, ' ')) << c.what;
-    EXPECT_EQ(s.RowText(4).starts_with(kHitAnyKey), c.hitAnyKey) << c.what;
   }
 }
 

@@ -17,7 +17,7 @@ namespace quorvale {
 namespace {
 
 using testing::CellText;
-using testing::ExitStatusOf;
+using testing::EndOf;
 
 constexpr CellColor kShade{1, 3, false};
 constexpr CellColor kEntry{14, 1, false};
@@ -53,7 +53,7 @@ const Keystroke kCtrlT = Keystroke::Char(20);
 const Keystroke kEnter = Keystroke::Char(13);
 const Keystroke kLeft = Keystroke::Ext(ext::kLeft);
 
-// The break sequence.
+// The break sequence, and what the end of a run on an error then does on the console.
 
 TEST(ConsoleBreak, CtrlCWritesBreakBehindTheTextThenHitAnyKeyOnTheNextRow) {
   ConsoleFixture f;
@@ -61,20 +61,21 @@ TEST(ConsoleBreak, CtrlCWritesBreakBehindTheTextThenHitAnyKeyOnTheNextRow) {
   f.Type("abc");
   f.Press(kCtrlC);
   f.Type("xyz");  // typed ahead behind the break: thrown away
-  std::string rowSixWhenHookRan;
-  f.console.SetEndRunHook([&](Console::EndRunState&) { rowSixWhenHookRan = f.screen().RowText(6); });
-
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(ExitStatusOf([&] { f.console.EditField(); }), 0);
-  // The pause before the key wait must not hold up a run whose input cannot bring a key.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
-
+  const EndOfRun end = EndOf([&] { f.console.EditField(); });
+  EXPECT_TRUE(end.onError);
+  EXPECT_EQ(end.exitStatus, 0);
   EXPECT_EQ(CellText(f.screen(), 5, 10, 11), "abc*Break*\xb0");
   for (int c = 10; c <= 12; ++c) EXPECT_EQ(f.screen().cell(5, c).color, kEntry) << c;
   for (int c = 13; c <= 19; ++c) EXPECT_EQ(f.screen().cell(5, c).color, kShade) << c;  // colours kept
+  EXPECT_EQ(f.screen().RowText(6), std::string(80, ' '));  // the channels close before the last key
+
+  const auto started = std::chrono::steady_clock::now();
+  f.console.AskForAnyKey();
+  // The pause before the key wait must not hold up a run whose input cannot bring a key.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
   EXPECT_EQ(CellText(f.screen(), 6, 1, 32), "Hit any key to return to system ");
-  EXPECT_EQ(rowSixWhenHookRan, std::string(80, ' '));  // the hook runs first
   EXPECT_EQ(f.console.keyboard().size(), 0u);
+  f.console.Restore();
   EXPECT_EQ(f.screen().cursorShape(), CursorShape::Hidden);
   EXPECT_EQ(f.terminal.restores(), 1);
 }
@@ -86,11 +87,10 @@ TEST(ConsoleBreak, CtrlBreakInsideTheTextWritesOverIt) {
   f.Press(kLeft);
   f.Press(kLeft);
   f.Press(Keystroke::BreakKey());
-  EXPECT_EQ(ExitStatusOf([&] { f.console.EditField(); }), 0);
+  EXPECT_TRUE(EndOf([&] { f.console.EditField(); }).onError);
   EXPECT_EQ(CellText(f.screen(), 5, 10, 9), "a*Break*\xb0");
   EXPECT_EQ(f.screen().cell(5, 11).color, kEntry);  // where the b stood
   EXPECT_EQ(f.screen().cell(5, 13).color, kShade);
-  EXPECT_EQ(CellText(f.screen(), 6, 1, 3), "Hit");
 }
 
 TEST(ConsoleBreak, WithoutTheConsoleOnBothSidesNoKeyIsAskedFor) {
@@ -104,7 +104,8 @@ TEST(ConsoleBreak, WithoutTheConsoleOnBothSidesNoKeyIsAskedFor) {
     } else {
       f.terminal.Type("ab\x03");
     }
-    EXPECT_EQ(ExitStatusOf([&] { f.console.EditField(); }), 0);
+    EXPECT_TRUE(EndOf([&] { f.console.EditField(); }).onError);
+    f.console.AskForAnyKey();
     EXPECT_EQ(CellText(f.screen(), 5, 1, 10), "ab*Break* ");
     EXPECT_EQ(f.screen().RowText(6), std::string(80, ' ')) << "keyboard " << keyboard;
     EXPECT_EQ(f.console.keyboard().size(), 0u);
@@ -116,37 +117,33 @@ TEST(ConsoleBreak, TheFunctionKeyLineGoesAtTheEnd) {
   f.console.Locate(5, 1);
   f.Press(kCtrlT);
   f.Press(kCtrlC);
-  ExitStatusOf([&] { f.console.EditField(); });
+  EndOf([&] { f.console.EditField(); });
+  f.console.Restore();
   EXPECT_FALSE(f.screen().functionKeyLine());
   EXPECT_EQ(f.screen().RowText(25), std::string(80, ' '));
 }
 
 // The end of a run.
 
-TEST(ConsoleEndRun, AnOrdinaryEndWritesNothingAndKeepsTheExitStatus) {
+TEST(ConsoleEndOfRun, RestoringTheTerminalWritesNothingAndLeavesTheCursorWhereItStood) {
   ConsoleFixture f;
   f.console.Locate(10, 5);
   f.console.PutText("farewell");
-  bool hookRan = false;
-  f.console.SetEndRunHook([&](Console::EndRunState& end) { hookRan = !end.onError; });
-  EXPECT_EQ(ExitStatusOf([&] { f.console.EndRun(false, 3); }), 3);
-  EXPECT_TRUE(hookRan);
+  f.console.Restore();
   EXPECT_EQ(f.screen().RowText(11), std::string(80, ' '));
   EXPECT_EQ(f.screen().cursorRow(), 10);
   EXPECT_EQ(f.screen().cursorColumn(), 13);
   EXPECT_EQ(f.terminal.restores(), 1);
 }
 
-TEST(ConsoleEndRun, TheErrorLinesGoOutsideTheTextWindow) {
+TEST(ConsoleEndOfRun, TheLastKeyIsAskedForOutsideTheTextWindow) {
   ConsoleFixture f;
   f.console.Locate(1, 1);
   f.console.PutText("top");
   f.console.Locate(24, 1);
   f.console.PutText("last");
   f.Type("qq");  // keys already typed do not answer the question
-  // A hook that finds a failure turns the end into one on an error.
-  f.console.SetEndRunHook([](Console::EndRunState& end) { end.onError = true; });
-  ExitStatusOf([&] { f.console.EndRun(false); });
+  f.console.AskForAnyKey();
   // The line end on row 24 went to row 25; the one on row 25 scrolled all 25 rows.
   EXPECT_EQ(CellText(f.screen(), 23, 1, 4), "last");
   EXPECT_EQ(CellText(f.screen(), 24, 1, 31), "Hit any key to return to system");
@@ -325,8 +322,9 @@ TEST(ConsoleEditField, TheEndOfTheKeyboardEndsTheRunQuietly) {
   ConsoleFixture f;
   f.console.Locate(5, 1);
   f.Type("ab");
-  EXPECT_EQ(ExitStatusOf([&] { f.console.EditField(); }), 0);
-  EXPECT_EQ(f.screen().RowText(6), std::string(80, ' '));  // not an end on an error
+  const EndOfRun end = EndOf([&] { f.console.EditField(); });
+  EXPECT_FALSE(end.onError);
+  EXPECT_EQ(end.exitStatus, 0);
 }
 
 }  // namespace

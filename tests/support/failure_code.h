@@ -1,6 +1,5 @@
 // How an operation ended, for tests that want a number rather than the exception: the error
-// code it fails with (0 when it succeeds), and the exit status of the end of a run it must
-// bring about.
+// code it fails with (0 when it succeeds), and the end of a run it must bring about.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -21,16 +20,22 @@ ErrorCode CodeOf(Operation&& operation) {
   }
 }
 
-// The exit status; a test failure and -1 when the operation returns instead.
+// The end of the run that the operation asks for; a test failure, and an end with status -1,
+// when the operation returns instead.
 template <typename Operation>
-int ExitStatusOf(Operation&& operation) {
+EndOfRun EndOf(Operation&& operation) {
   try {
     std::forward<Operation>(operation)();
-  } catch (const RunEnded& end) {
-    return end.exitStatus;
+  } catch (const EndOfRun& end) {
+    return end;
   }
   ADD_FAILURE() << "the run did not end";
-  return -1;
+  return EndOfRun{false, -1};
+}
+
+template <typename Operation>
+int ExitStatusOf(Operation&& operation) {
+  return EndOf(std::forward<Operation>(operation)).exitStatus;
 }
 
 }  // namespace quorvale::testing
