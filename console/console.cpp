@@ -64,13 +64,12 @@ std::string Console::EditField() {
 std::string Console::PromptLine(std::string_view prompt) {
   for (;;) {
     // Byte by byte, so a long prompt wraps where it stands instead of starting a new row.
-    for (std::size_t i = 0; i < prompt.size(); ++i) screen_.PutText(prompt.substr(i, 1));
+    for (std::size_t i = 0; i < prompt.size(); ++i) PutText(prompt.substr(i, 1));
     std::string line = EditField();
-    screen_.LineEnd();
+    PutLine();
     if (IsSingleItem(line)) return line;
-    screen_.LineEnd();
-    screen_.PutText(std::string_view("Redo from start"));
-    screen_.LineEnd();
+    PutLine();
+    PutLine("Redo from start");
   }
 }
 

@@ -16,8 +16,9 @@ class Console {
  public:
   explicit Console(Terminal& terminal);
 
-  Screen& screen() { return screen_; }
-  Keyboard& keyboard() { return keyboard_; }
+  // The console is the only way in: the screen and the keyboard queue are there to look at.
+  const Screen& screen() const { return screen_; }
+  const Keyboard& keyboard() const { return keyboard_; }
 
   void ClearScreen() { screen_.ClearScreen(); }
   void SetColor(int foreground) { screen_.SetColor(foreground); }
@@ -29,6 +30,9 @@ class Console {
   void PutLine(std::int64_t number) { screen_.PutLine(number); }
   void Beep() { screen_.Beep(); }
 
+  // A keystroke put at the end of the queue as if typed ahead. The program's keys come from
+  // the terminal; tests and benchmarks type theirs here.
+  void TypeAhead(const Keystroke& key) { keyboard_.Push(key); }
   // The key poll that never waits (on a keyboard). The empty text when no key is waiting.
   std::string PollKey();
   // A loop around PollKey that sleeps on the terminal while nothing is typed: the key value.

@@ -62,10 +62,10 @@ class TrapScenario : public ::testing::Test {
   TrapScenario() : program(terminal, files, printer) {}
 
   void Keys(std::initializer_list<Keystroke> keys) {
-    for (const Keystroke& k : keys) program.console().keyboard().Push(k);
+    for (const Keystroke& k : keys) program.console().TypeAhead(k);
   }
   int Run() { return program.Run(); }
-  Screen& screen() { return program.console().screen(); }
+  const Screen& screen() { return program.console().screen(); }
 
   // Whether the cursor stands right behind this prompt on its row (line entry waits there).
   bool WaitsBehind(std::string_view prompt) {
@@ -334,7 +334,7 @@ TEST(ErrorTrapSteps, AFailingStepIsAbandonedAndOnlyThePrinterCodesGoOnWithTheNex
     Console console(terminal);
     ErrorTrap trap(console);
     trap.Arm();
-    console.keyboard().Push(Enter());  // the reply to a printer prompt
+    console.TypeAhead(Enter());  // the reply to a printer prompt
     std::string done;
     Steps steps(console);
     steps.Add([&] { done += '1'; });

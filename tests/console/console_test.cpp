@@ -29,9 +29,9 @@ class ConsoleFixture {
   }
 
   void Type(std::string_view text) {
-    for (char c : text) console.keyboard().Push(Keystroke::Char(static_cast<std::uint8_t>(c)));
+    for (char c : text) console.TypeAhead(Keystroke::Char(static_cast<std::uint8_t>(c)));
   }
-  void Press(Keystroke k) { console.keyboard().Push(k); }
+  void Press(Keystroke k) { console.TypeAhead(k); }
 
   // A field as the applicant form draws it: a shaded bar, then the entry in another colour.
   void ShadedField(int row, int column) {
@@ -42,7 +42,7 @@ class ConsoleFixture {
     console.Locate(row, column);
   }
 
-  Screen& screen() { return console.screen(); }
+  const Screen& screen() { return console.screen(); }
 
   testing::FakeTerminal terminal;
   Console console;

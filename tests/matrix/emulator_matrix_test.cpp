@@ -83,7 +83,7 @@ std::vector<Stroke> Road(const std::string& emulator) {
 
 void Push(ProgramHarness& model, const std::vector<Stroke>& strokes) {
   for (const Stroke& s : strokes)
-    for (const Keystroke& k : s.model) model.keyboard().Push(k);
+    for (const Keystroke& k : s.model) model.program().console().TypeAhead(k);
 }
 
 void TypeInto(const EmulatorWindow& window, const std::vector<Stroke>& strokes) {

@@ -249,7 +249,7 @@ bool Run::Refill(SoakTerminal& terminal, Program& program) {
   switch (result_.mode) {
     case SoakMode::Keystrokes: {
       const std::vector<Keystroke> keys = KeystrokeBatch(r_, wait, program.menu().state());
-      for (const Keystroke& k : keys) program.console().keyboard().Push(k);
+      for (const Keystroke& k : keys) program.console().TypeAhead(k);
       result_.keys += static_cast<long>(keys.size());
       if (trace_)
         for (const Keystroke& k : keys) *trace_ << " " << Describe(k);

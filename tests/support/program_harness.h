@@ -28,12 +28,12 @@ class ProgramHarness {
         program_(std::make_unique<Program>(terminal, *fileSystem_, printer)) {}
 
   ProgramHarness& Keys(std::initializer_list<Keystroke> keys) {
-    for (const Keystroke& k : keys) keyboard().Push(k);
+    for (const Keystroke& k : keys) program_->console().TypeAhead(k);
     return *this;
   }
   // Each byte of text as a character key.
   ProgramHarness& Type(const std::string& text) {
-    for (char c : text) keyboard().Push(Keystroke::Char(static_cast<std::uint8_t>(c)));
+    for (char c : text) program_->console().TypeAhead(Keystroke::Char(static_cast<std::uint8_t>(c)));
     return *this;
   }
   ProgramHarness& Line(const std::string& text) { return Type(text).Keys({Enter()}); }
@@ -42,8 +42,8 @@ class ProgramHarness {
   int Run() { return exitStatus_ = program_->Run(); }
 
   Program& program() { return *program_; }
-  Screen& screen() { return program_->console().screen(); }
-  Keyboard& keyboard() { return program_->console().keyboard(); }
+  const Screen& screen() { return program_->console().screen(); }
+  const Keyboard& keyboard() { return program_->console().keyboard(); }
   int exitStatus() const { return exitStatus_; }
 
   FakeTerminal terminal;

@@ -111,9 +111,9 @@ class QueuePrinting : public ::testing::Test {
     program = std::make_unique<Program>(terminal, files, *printer);
   }
   void Keys(std::initializer_list<Keystroke> keys) {
-    for (const Keystroke& k : keys) program->console().keyboard().Push(k);
+    for (const Keystroke& k : keys) program->console().TypeAhead(k);
   }
-  Screen& screen() { return program->console().screen(); }
+  const Screen& screen() { return program->console().screen(); }
 
   // Whether line entry waits right behind this prompt.
   bool WaitsBehind(std::string_view prompt) {
@@ -207,7 +207,7 @@ ListingRun PrintOneListing(const CupsTestServer& server, const std::string& sett
     back = true;
     run.took = Clock::now() - start;
   };
-  for (const Keystroke& k : kPrint) program.console().keyboard().Push(k);
+  for (const Keystroke& k : kPrint) program.console().TypeAhead(k);
   run.status = program.Run();
   // The server logs a request once it has answered it: the last one may come a moment later.
   std::this_thread::sleep_for(200ms);

@@ -98,7 +98,7 @@ TEST_F(FileListingTest, WritesQuorvaleNaAfterTheNoticeAndAKey) {
 TEST_F(FileListingTest, AnyKeyAtTheNoticeWritesTheFile) {
   for (Keystroke key : {Keystroke::Char(27), Keystroke::Char('n'), Keystroke::Ext(ext::kF10)}) {
     std::filesystem::remove(workDir.path() / "QUORVALE.NA");
-    console.keyboard().Push(key);
+    console.TypeAhead(key);
     WriteEchoListFile(console, trap, file);
     EXPECT_EQ(CountOf(Written(), "\r\n"), 43u) << "key code " << int(key.code);
     EXPECT_EQ(console.keyboard().size(), 0u);
@@ -106,13 +106,13 @@ TEST_F(FileListingTest, AnyKeyAtTheNoticeWritesTheFile) {
 }
 
 TEST_F(FileListingTest, WritingAgainReplacesTheFileWithTheSameLines) {
-  console.keyboard().Push(Keystroke::Char(13));
+  console.TypeAhead(Keystroke::Char(13));
   WriteEchoListFile(console, trap, file);
   const std::string first = Written();
 
   // Even an older, longer file of that name keeps nothing of its own.
   std::ofstream(workDir.path() / "QUORVALE.NA", std::ios::binary) << std::string(5000, 'x');
-  console.keyboard().Push(Keystroke::Char(13));
+  console.TypeAhead(Keystroke::Char(13));
   WriteEchoListFile(console, trap, file);
   EXPECT_EQ(Written(), first);
   ExpectBytesMatchFixture(Written(), "QUORVALE.NA.expected");
@@ -120,7 +120,7 @@ TEST_F(FileListingTest, WritingAgainReplacesTheFileWithTheSameLines) {
 
 TEST_F(FileListingTest, AFileThatCannotBeWrittenEndsTheRunWithTheReport) {
   std::filesystem::create_directory(workDir.path() / "QUORVALE.NA");
-  console.keyboard().Push(Keystroke::Char(13));
+  console.TypeAhead(Keystroke::Char(13));
   EXPECT_EQ(ExitStatusOf([&] { WriteEchoListFile(console, trap, file); }), 1);
   const Screen& s = console.screen();
   EXPECT_EQ(CellText(s, 7, 1, 32), "Unexpected error code  75 at  0 ");

@@ -31,7 +31,7 @@ TEST(EchoProgram, ThePrintedListingReachesAFileStandingInForThePrinterByteForByt
   MemoryFileSystem files;
   PosixPrinterDevice device((dir.path() / "printer").string(), 500ms);
   Program program(terminal, files, device);
-  for (Keystroke k : {Right(), Down(), Enter()}) program.console().keyboard().Push(k);
+  for (Keystroke k : {Right(), Down(), Enter()}) program.console().TypeAhead(k);
   EXPECT_EQ(program.Run(), 0);
 
   // Read after the run has ended: its end sent nothing more, no form feed, no line end.
@@ -72,7 +72,7 @@ TEST(EchoProgram, OutputToFileTwiceWithEscAtTheNoticeWritesTheSameFile) {
       terminal.Type("\x1b");
     }
   };
-  for (Keystroke k : {Right(), Down(), Down(), Enter(), Esc()}) program.console().keyboard().Push(k);
+  for (Keystroke k : {Right(), Down(), Down(), Enter(), Esc()}) program.console().TypeAhead(k);
   EXPECT_EQ(program.Run(), 0);
 
   ASSERT_EQ(idles, 3);

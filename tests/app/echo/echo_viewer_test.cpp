@@ -79,8 +79,7 @@ TEST_F(EchoViewerTest, ThePullDownGoesButTheMenuBarStays) {
 TEST_F(EchoViewerTest, KeysTypedAheadPassAllThreePages) {
   int waits = 0;
   terminal.onIdle = [&] { ++waits; };
-  for (Keystroke k : {Keystroke::Char(27), Keystroke::Ext(ext::kUp), Keystroke::Ext(ext::kF1)})
-    console.keyboard().Push(k);
+  for (Keystroke k : {Keystroke::Char(27), Keystroke::Ext(ext::kUp), Keystroke::Ext(ext::kF1)}) console.TypeAhead(k);
   ViewEchoList(console, trap);
   EXPECT_EQ(waits, 0);
   EXPECT_EQ(console.keyboard().size(), 0u);
@@ -88,7 +87,7 @@ TEST_F(EchoViewerTest, KeysTypedAheadPassAllThreePages) {
 }
 
 TEST_F(EchoViewerTest, AFourthKeyIsLeftForTheMenus) {
-  for (int i = 0; i < 4; ++i) console.keyboard().Push(Keystroke::Char(27));
+  for (int i = 0; i < 4; ++i) console.TypeAhead(Keystroke::Char(27));
   ViewEchoList(console, trap);
   EXPECT_EQ(console.keyboard().size(), 1u);
 }
