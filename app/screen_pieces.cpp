@@ -1,5 +1,7 @@
 #include "app/screen_pieces.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,28 @@ void Item(Steps& s, int row, int column, std::string_view text, bool highlighted
   if (highlighted) s.Color(1, 7);
   else s.Color(3, 0);
   s.Put(row, column, std::string(text));
+}
+
+// A pull-down hangs from the rule: its frame's top on row 3, its items on the rows below, one
+// column inside the frame, in the order of their enum.
+struct PullDown {
+  int left = 0;
+  int inner = 0;
+  std::array<std::string_view, 3> items{};
+  std::size_t count = 0;
+};
+constexpr int kPullDownTop = 3;
+constexpr PullDown kFirstPullDown{5, 9, {" Begin   ", " Exit    "}, 2};
+constexpr PullDown kEchosPullDown{35, 18, {" View Echo List   ", " Print Echo List  ", " Output to File   "}, 3};
+
+void DrawPullDownFrame(Steps& s, const PullDown& p) {
+  s.Color(11, 0);
+  s.Frame(kPullDownTop, kPullDownTop + static_cast<int>(p.count) + 1, p.left, p.inner);
+}
+
+void DrawPullDownItems(Steps& s, const PullDown& p, std::size_t highlighted) {
+  for (std::size_t i = 0; i < p.count; ++i)
+    Item(s, kPullDownTop + 1 + static_cast<int>(i), p.left + 1, p.items[i], i == highlighted);
 }
 
 }  // namespace
@@ -52,25 +76,16 @@ void DrawTitle(Steps& s) {
   s.Put(22, 16, " TALVEN Application Creator - Corin Vastelle ");
 }
 
-void DrawFirstPullDownFrame(Steps& s) {
-  s.Color(11, 0);
-  s.Frame(3, 6, 5, 9);
-}
+void DrawFirstPullDownFrame(Steps& s) { DrawPullDownFrame(s, kFirstPullDown); }
 
 void DrawFirstPullDownItems(Steps& s, FirstItem highlighted) {
-  Item(s, 4, 6, " Begin   ", highlighted == FirstItem::Begin);
-  Item(s, 5, 6, " Exit    ", highlighted == FirstItem::Exit);
+  DrawPullDownItems(s, kFirstPullDown, static_cast<std::size_t>(highlighted));
 }
 
-void DrawEchosPullDownFrame(Steps& s) {
-  s.Color(11, 0);
-  s.Frame(3, 7, 35, 18);
-}
+void DrawEchosPullDownFrame(Steps& s) { DrawPullDownFrame(s, kEchosPullDown); }
 
 void DrawEchosPullDownItems(Steps& s, EchosItem highlighted) {
-  Item(s, 4, 36, " View Echo List   ", highlighted == EchosItem::View);
-  Item(s, 5, 36, " Print Echo List  ", highlighted == EchosItem::Print);
-  Item(s, 6, 36, " Output to File   ", highlighted == EchosItem::Output);
+  DrawPullDownItems(s, kEchosPullDown, static_cast<std::size_t>(highlighted));
 }
 
 }  // namespace quorvale
