@@ -10,9 +10,9 @@ program=$(realpath "${1:?usage: startup_instructions.sh PROGRAM}")
 command -v valgrind >/dev/null || { echo "valgrind not installed" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" --dump-after='quorvale::Console::Show()' \
+(cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" --dump-after='quorvale::Renderer::Frame(quorvale::Screen const&)' \
   "$program" </dev/null >/dev/null 2>"$work/log")
-[ -s "$work/cg.out.1" ] || { echo "no first frame counted (is quorvale::Console::Show() still the name?)" >&2; exit 1; }
+[ -s "$work/cg.out.1" ] || { echo "no first frame counted (is quorvale::Renderer::Frame still the name?)" >&2; exit 1; }
 # Self cost per object: the line after "calls=" is a callee's inclusive cost and is skipped.
 awk '
   function remember(text,   id, name) {

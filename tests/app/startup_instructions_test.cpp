@@ -27,11 +27,11 @@ TEST(Startup, InstructionsFromExecToTheFirstFrameStayWithinBudget) {
   const std::string out = (dir.path() / "callgrind.out").string();
   const CommandOutput run = RunArgv({"sh", "-c",
                                      "valgrind --tool=callgrind --callgrind-out-file=" + ShellQuoted(out) +
-                                         " --dump-after='quorvale::Console::Show()' " + ShellQuoted(QUORVALE_BINARY) +
-                                         " </dev/null >/dev/null 2>&1"});
+                                         " --dump-after='quorvale::Renderer::Frame(quorvale::Screen const&)' " +
+                                         ShellQuoted(QUORVALE_BINARY) + " </dev/null >/dev/null 2>&1"});
   ASSERT_EQ(run.status, 0);
   const std::string start = ReadFileBytes(out + ".1");
-  ASSERT_FALSE(start.empty()) << "no first frame counted: is quorvale::Console::Show() still what shows a frame?";
+  ASSERT_FALSE(start.empty()) << "no first frame counted: is quorvale::Renderer::Frame still what draws a frame?";
   const auto at = start.find("\nsummary: ");
   ASSERT_NE(at, std::string::npos) << start.substr(0, 400);
   const long instructions = std::stol(start.substr(at + 10));
