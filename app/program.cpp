@@ -59,9 +59,9 @@ Menu::Actions Program::MakeActions() {
   return a;
 }
 
-// No failure reaches the trap any more; both channels are closed, and a channel that fails to
-// close is reported untrapped and turns the end into one on an error; the last key on an
-// error; the terminal as it was found, with the last screen on it.
+// In order: no failure reaches the trap any more; both channels close (one that fails to is
+// reported untrapped, and the end becomes one on an error); on an error, the last key; the
+// terminal as it was found, with the last screen on it.
 int Program::End(EndOfRun end) {
   trap_.Disarm();
   try {
