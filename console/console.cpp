@@ -29,7 +29,7 @@ std::string Console::PollKey() {
       if (k->kind == Keystroke::Kind::Character) return k->KeyValue();
       continue;
     }
-    if (!keyboard_.Waiting()) {
+    if (!keyboard_.ReadAvailable()) {
       if (keyboard_.ended()) throw EndOfRun{};
       return {};
     }
@@ -93,7 +93,7 @@ void Console::PauseSwallowingKeys(int ms) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !terminal_.WaitForInput(static_cast<int>(left.count()))) return;
-    keyboard_.Waiting();
+    keyboard_.ReadAvailable();
     keyboard_.Clear();
     if (keyboard_.ended()) return;
   }

@@ -60,7 +60,7 @@ void Keyboard::TakeIn(int waitMs) {
   for (const Keystroke& k : keys) Push(k);
 }
 
-bool Keyboard::Waiting() {
+bool Keyboard::ReadAvailable() {
   if (queue_.empty()) TakeIn(0);
   return !queue_.empty();
 }

@@ -23,9 +23,9 @@ class Keyboard {
   // Whether standard input is the keyboard; otherwise its bytes are keys as they are.
   bool interactive() const { return interactive_; }
 
-  // Whether a keystroke waits, after taking in what the terminal has, without waiting for it
-  // (beyond the short wait that tells a lone Esc from a sequence).
-  bool Waiting();
+  // Reads what the terminal has now into an empty queue, without waiting for a key (beyond the
+  // short wait that tells a lone Esc from a sequence); returns whether a keystroke waits.
+  bool ReadAvailable();
   // The next keystroke, sleeping on the terminal until one comes; nothing once input has ended.
   // The terminal can wake the sleep without a key (a resize, a continue after a stop): then
   // onWake runs, so that the screen can be shown again, and the sleep goes on.

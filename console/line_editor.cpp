@@ -53,7 +53,7 @@ LineEditor::Result LineEditor::Run() {
     // A burst of typed-ahead characters is placed as one piece once the queue runs dry. From a
     // file or pipe the group is placed only when full or before another key, so that what is
     // placed does not depend on how the bytes were split into reads.
-    const bool waiting = keyboard_.Waiting();
+    const bool waiting = keyboard_.ReadAvailable();
     if (!waiting && interactive) PlaceGroup();
     SetShape(true);
     if (!waiting) show_();

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Keyboard keyboard(terminal);
   std::vector<Keystroke> split;
   for (;;) {
-    bool waiting = keyboard.Waiting();
+    bool waiting = keyboard.ReadAvailable();
     QUORVALE_FUZZ_CHECK(keyboard.size() <= Keyboard::kCapacity);
     if (!waiting && keyboard.ended()) break;
     std::optional<Keystroke> k = keyboard.Next();

@@ -46,9 +46,9 @@ TEST(Keyboard, LoneEscIsTheEscKeyOnceTheWaitRunsOut) {
   FakeTerminal terminal;
   Keyboard keyboard(terminal);
   terminal.Type("\x1b");
-  ASSERT_TRUE(keyboard.Waiting());
+  ASSERT_TRUE(keyboard.ReadAvailable());
   EXPECT_EQ(keyboard.Next(), C(27));
-  EXPECT_FALSE(keyboard.Waiting());
+  EXPECT_FALSE(keyboard.ReadAvailable());
   // What comes after the wait is read on its own, not as Alt with it.
   terminal.Type("x");
   EXPECT_EQ(keyboard.Next(), C('x'));
@@ -79,7 +79,7 @@ TEST(Keyboard, WakeUpsWithoutBytesDoNotStretchTheEscWait) {
   RestlessTerminal terminal;
   Keyboard keyboard(terminal);
   terminal.Type("\x1b");
-  ASSERT_TRUE(keyboard.Waiting());
+  ASSERT_TRUE(keyboard.ReadAvailable());
   EXPECT_EQ(keyboard.Next(), C(27));
   EXPECT_GT(terminal.wakes, 0);
   EXPECT_FALSE(terminal.gaveUp) << "the Esc wait went on for as long as the wake-ups came";
@@ -89,7 +89,7 @@ TEST(Keyboard, UnfinishedSequenceWhenInputStopsGivesNothing) {
   FakeTerminal terminal;
   Keyboard keyboard(terminal);
   terminal.Type("\x1b[1;5");
-  EXPECT_FALSE(keyboard.Waiting());
+  EXPECT_FALSE(keyboard.ReadAvailable());
   terminal.Type("D");  // too late: a lone D
   EXPECT_EQ(keyboard.Next(), C('D'));
 }
@@ -116,7 +116,7 @@ TEST(Keyboard, ThousandsOfKeysWaitInOrder) {
   std::string typed;
   for (int i = 0; i < 5000; ++i) typed.push_back(static_cast<char>('a' + i % 26));
   terminal.Type(typed);
-  ASSERT_TRUE(keyboard.Waiting());
+  ASSERT_TRUE(keyboard.ReadAvailable());
   EXPECT_EQ(keyboard.size(), 5000u);
   terminal.CloseInput();
   std::vector<Keystroke> keys = Drain(keyboard);
@@ -134,7 +134,7 @@ TEST(Keyboard, FloodBeyondCapacityIsTakenInAsRoomAllows) {
   for (std::size_t i = 0; i < total; ++i) typed.push_back(static_cast<char>('0' + i % 10));
   terminal.Type(typed);
   terminal.CloseInput();
-  ASSERT_TRUE(keyboard.Waiting());
+  ASSERT_TRUE(keyboard.ReadAvailable());
   EXPECT_LE(keyboard.size(), Keyboard::kCapacity);
   EXPECT_GE(keyboard.size(), 4096u);
   std::size_t count = 0;
@@ -150,7 +150,7 @@ TEST(Keyboard, BreakRequestTakesItsPlaceAmongTheKeys) {
   FakeTerminal terminal;
   Keyboard keyboard(terminal);
   terminal.Type("ab");
-  ASSERT_TRUE(keyboard.Waiting());  // a and b are queued before the break comes
+  ASSERT_TRUE(keyboard.ReadAvailable());  // a and b are queued before the break comes
   terminal.RaiseBreak();
   terminal.Type("c");
   terminal.CloseInput();
@@ -175,15 +175,15 @@ TEST(Keyboard, EndOfInputEndsTheQueueAfterWhatWasTyped) {
   EXPECT_EQ(keyboard.Next(), std::nullopt);
   EXPECT_TRUE(keyboard.ended());
   // Once ended, every call returns at once.
-  EXPECT_FALSE(keyboard.Waiting());
+  EXPECT_FALSE(keyboard.ReadAvailable());
   keyboard.SleepUntilInput();
   EXPECT_EQ(keyboard.Next(), std::nullopt);
 }
 
-TEST(Keyboard, WaitingNeverWaitsForAKey) {
+TEST(Keyboard, ReadAvailableNeverWaitsForAKey) {
   FakeTerminal terminal;
   Keyboard keyboard(terminal);
-  EXPECT_FALSE(keyboard.Waiting());
+  EXPECT_FALSE(keyboard.ReadAvailable());
   EXPECT_FALSE(keyboard.ended());  // nothing typed is not the end of input
 }
 
