@@ -66,7 +66,7 @@ void Screen::WriteByte(std::uint8_t byte) {
   switch (byte) {
     case 7: Beep(); return;
     case 9:
-      do StoreGlyph(' ');
+      do PutGlyph(' ');
       while ((column_ - 1) % 8 != 0);
       return;
     case 10:
@@ -100,17 +100,15 @@ void Screen::WriteByte(std::uint8_t byte) {
     case 31:
       if (row_ <= 23) ++row_;
       return;
-    default: StoreGlyph(byte);
+    default: PutGlyph(byte);
   }
 }
 
-void Screen::StoreGlyph(std::uint8_t byte) {
+void Screen::PutGlyph(std::uint8_t byte) {
   if (column_ == kPendingColumn) LineEnd();
   cells_[Index(row_, column_)] = Cell{byte, currentCellColor()};
   ++column_;
 }
-
-void Screen::PutGlyph(std::uint8_t byte) { StoreGlyph(byte); }
 
 void Screen::SetCursor(int row, int column) {
   row_ = row;

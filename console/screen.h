@@ -88,7 +88,6 @@ class Screen {
   static std::size_t Index(int row, int column) { return CellIndex(row, column); }
   void WriteItem(std::string_view text);
   void WriteByte(std::uint8_t byte);
-  void StoreGlyph(std::uint8_t byte);
   void ScrollTextWindow();
   void BlankRow(int row);
   void DrawFunctionKeyLine();
