@@ -119,15 +119,15 @@ void Screen::LineEnd() {
   column_ = 1;
   if (row_ <= 23) ++row_;
   else {
-    ScrollTextWindow();
+    ScrollUp(kTextWindowBottom);
     row_ = kTextWindowBottom;
   }
 }
 
-void Screen::ScrollTextWindow() {
-  for (int r = 1; r < kTextWindowBottom; ++r)
+void Screen::ScrollUp(int lastRow) {
+  for (int r = 1; r < lastRow; ++r)
     for (int c = 1; c <= kCols; ++c) cells_[Index(r, c)] = cells_[Index(r + 1, c)];
-  BlankRow(kTextWindowBottom);
+  BlankRow(lastRow);
   ++scrolls_;
 }
 
@@ -149,12 +149,7 @@ void Screen::PutRaw(std::string_view text, bool keepColors) {
 void Screen::RawLineEnd() {
   column_ = 1;
   if (row_ < kRows) ++row_;
-  else {
-    for (int r = 1; r < kRows; ++r)
-      for (int c = 1; c <= kCols; ++c) cells_[Index(r, c)] = cells_[Index(r + 1, c)];
-    BlankRow(kRows);
-    ++scrolls_;
-  }
+  else ScrollUp(kRows);
 }
 
 void Screen::SetFunctionKeyLine(bool on) {

@@ -88,7 +88,9 @@ class Screen {
   static std::size_t Index(int row, int column) { return CellIndex(row, column); }
   void WriteItem(std::string_view text);
   void WriteByte(std::uint8_t byte);
-  void ScrollTextWindow();
+  // Rows 2 to lastRow move up one row and lastRow becomes blanks in the current colour: the
+  // text window (lastRow 24), or the whole screen for the end of a run (25).
+  void ScrollUp(int lastRow);
   void BlankRow(int row);
   void DrawFunctionKeyLine();
 
