@@ -43,9 +43,7 @@ class Renderer {
   void ShowCursor(const Screen& screen);
   void SetCursorStyle(int style, std::string_view introducer, std::string_view final);
 
-  Cell& Shown(int row, int column) {
-    return shown_[static_cast<std::size_t>(row - 1) * kCols + static_cast<std::size_t>(column - 1)];
-  }
+  Cell& Shown(int row, int column) { return shown_[CellIndex(row, column)]; }
   // Whether the model cell's foreground shows: on a glyph, under the cursor (which many
   // terminals draw in the cell's foreground), and on a blank beside a glyph.
   bool ForegroundShows(const Screen& screen, int row, int column) const;
