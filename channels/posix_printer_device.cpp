@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include "base/deadline.h"
+
 namespace quorvale {
 
 namespace {
@@ -21,13 +23,6 @@ constexpr unsigned long kCareful = 0x0609;       // count paper out and off-line
 constexpr unsigned long kGetStatus = 0x060b;
 
 constexpr std::chrono::milliseconds kBusyPause{20};
-
-using Clock = std::chrono::steady_clock;
-
-int RemainingMs(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
-}
 
 }  // namespace
 
@@ -58,15 +53,16 @@ int PosixPrinterDevice::Open() {
 
 int PosixPrinterDevice::WriteByte(std::uint8_t byte) {
   if (fd_ < 0) return -EBADF;
-  const Clock::time_point deadline = Clock::now() + deadline_;
+  const Deadline deadline = Deadline::In(deadline_);
   for (;;) {
     ssize_t n = write(fd_, &byte, 1);
     if (n == 1) break;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -errno;
     // Busy: nothing went out. Try again until the deadline.
-    if (Clock::now() >= deadline) return 0;
-    std::this_thread::sleep_for(std::min<Clock::duration>(kBusyPause, deadline - Clock::now()));
+    const std::chrono::milliseconds left{deadline.MillisecondsLeft()};
+    if (left.count() == 0) return 0;
+    std::this_thread::sleep_for(std::min(kBusyPause, left));
   }
   // A USB printer takes the byte in the background; wait until it has (within the same
   // deadline), so that a line is on the printer when PutLine returns. Should it still be busy,
@@ -74,7 +70,7 @@ int PosixPrinterDevice::WriteByte(std::uint8_t byte) {
   // a pipe standing in for the printer reports room only by whole pages.
   if (!is_device_) return 1;
   pollfd p{fd_, POLLOUT, 0};
-  while (poll(&p, 1, RemainingMs(deadline)) < 0 && errno == EINTR) {
+  while (poll(&p, 1, deadline.MillisecondsLeft()) < 0 && errno == EINTR) {
   }
   return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "base/deadline.h"
 #include "base/error_code.h"
 #include "console/line_editor.h"
 #include "console/run_end.h"
@@ -88,11 +89,10 @@ bool IsSingleItem(std::string_view line) {
 // the answer. Waiting on the terminal rather than sleeping ends the pause at once when nothing
 // can come any more.
 void Console::PauseSwallowingKeys(int ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const Deadline deadline = Deadline::In(std::chrono::milliseconds(ms));
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !terminal_.WaitForInput(static_cast<int>(left.count()))) return;
+    const int left = deadline.MillisecondsLeft();
+    if (left == 0 || !terminal_.WaitForInput(left)) return;
     keyboard_.ReadAvailable();
     keyboard_.Clear();
     if (keyboard_.ended()) return;

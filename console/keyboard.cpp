@@ -1,7 +1,10 @@
 #include "console/keyboard.h"
 
 #include <chrono>
+#include <optional>
 #include <vector>
+
+#include "base/deadline.h"
 
 namespace quorvale {
 
@@ -19,14 +22,12 @@ void Keyboard::Clear() { queue_.clear(); }
 // rather than being lost.
 void Keyboard::TakeIn(int waitMs) {
   if (inputEnded_) return;
-  using Clock = std::chrono::steady_clock;
   std::vector<Keystroke> keys;
   std::uint8_t buffer[kReadSize];
   bool waitFirst = waitMs != 0;
   // The wait for the rest of a sequence counts from the last byte that came, so a wake-up
   // without bytes cannot stretch it.
-  Clock::time_point deadline{};
-  bool deadlineSet = false;
+  std::optional<Deadline> deadline;
   while (queue_.size() + keys.size() + sizeof buffer <= kCapacity) {
     if (terminal_.TakeBreakRequest()) keys.push_back(Keystroke::BreakKey());
     int n = terminal_.Read(buffer, sizeof buffer);
@@ -40,7 +41,7 @@ void Keyboard::TakeIn(int waitMs) {
       else
         for (int i = 0; i < n; ++i) keys.push_back(Keystroke::Char(buffer[i]));
       waitFirst = false;
-      deadlineSet = false;
+      deadline.reset();
       continue;
     }
     // Nothing more to read right now.
@@ -50,10 +51,9 @@ void Keyboard::TakeIn(int waitMs) {
       break;
     }
     if (!decoder_.pending()) break;
-    Clock::time_point now = Clock::now();
-    if (!deadlineSet) deadline = now + std::chrono::milliseconds(decoder_.pendingWaitMs()), deadlineSet = true;
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-    if (left > 0 && terminal_.WaitForInput(static_cast<int>(left))) continue;
+    if (!deadline) deadline = Deadline::In(std::chrono::milliseconds(decoder_.pendingWaitMs()));
+    const int left = deadline->MillisecondsLeft();
+    if (left > 0 && terminal_.WaitForInput(left)) continue;
     decoder_.Timeout(keys);
     break;
   }

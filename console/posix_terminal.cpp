@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 
+#include "base/deadline.h"
 #include "console/linux_console.h"
 #include "console/terminal_signals.h"
 
@@ -186,14 +187,9 @@ bool PosixTerminal::WaitForInput(int timeoutMs) {
   // Signal events wake the wait once, through the pipe; a flag still untaken does not, or a
   // caller that only reads keys would spin on it.
   if (inputClosed_) return true;
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  const Deadline deadline = Deadline::In(std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs));
   for (;;) {
-    int wait = -1;
-    if (timeoutMs >= 0) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      wait = left > 0 ? static_cast<int>(left) : 0;
-    }
+    const int wait = timeoutMs < 0 ? -1 : deadline.MillisecondsLeft();
     pollfd fds[2] = {{in_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     const int ready = ::poll(fds, wakeRead_ >= 0 ? 2 : 1, wait);
     if (ready < 0) {
