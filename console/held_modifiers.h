@@ -9,7 +9,6 @@ struct HeldModifiers {
   bool ctrl = false;
   bool alt = false;
 
-  bool any() const { return shift || ctrl || alt; }
   friend bool operator==(const HeldModifiers&, const HeldModifiers&) = default;
 };
 
