@@ -33,6 +33,20 @@ constexpr char kBreakText[] = "*Break*";
 
 bool IsWordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
+// Word left: back over what separates words, then over the word, to its first character.
+std::size_t WordStartBefore(std::string_view text, std::size_t p) {
+  while (p > 0 && !IsWordChar(text[p - 1])) --p;
+  while (p > 0 && IsWordChar(text[p - 1])) --p;
+  return p;
+}
+
+// Word right: over the rest of the word, then over what separates it from the next one.
+std::size_t NextWordStart(std::string_view text, std::size_t p) {
+  while (p < text.size() && IsWordChar(text[p])) ++p;
+  while (p < text.size() && !IsWordChar(text[p])) ++p;
+  return p;
+}
+
 // The extended codes a keystroke can carry; any other code is a discarded keystroke.
 bool IsKnownExtended(std::uint8_t code) {
   return code == ext::kCtrl2 || (code >= 15 && code <= 25) || (code >= 30 && code <= 38) ||
@@ -158,14 +172,19 @@ LineEditor::Action LineEditor::Classify(const Keystroke& k) const {
   }
 }
 
+// The insert-mode rule, then the key's own action.
 void LineEditor::Act(Action action) {
-  const std::size_t length = text_.size();
-  if (action == Action::Right && position_ == length && length >= kMaxLength) {
+  if (action == Action::Right && position_ == text_.size() && text_.size() >= kMaxLength) {
     // The blank it would add cannot fit: a refusal, which leaves insert mode as it is too.
     screen_.Beep();
     return;
   }
-  // Movement and erasing keys end insert mode before they act.
+  if (EndsInsertMode(action)) insert_ = false;
+  Perform(action);
+}
+
+// Movement and erasing keys end insert mode before they act.
+bool LineEditor::EndsInsertMode(Action action) {
   switch (action) {
     case Action::Left:
     case Action::Right:
@@ -175,9 +194,13 @@ void LineEditor::Act(Action action) {
     case Action::WordRight:
     case Action::DeleteToEnd:
     case Action::EraseLine:
-    case Action::LeaveInsert: insert_ = false; break;
-    default: break;
+    case Action::LeaveInsert: return true;
+    default: return false;
   }
+}
+
+void LineEditor::Perform(Action action) {
+  const std::size_t length = text_.size();
   switch (action) {
     case Action::Backspace:
       if (position_ > 0) Erase(position_ - 1, 1);
@@ -196,20 +219,8 @@ void LineEditor::Act(Action action) {
       break;
     case Action::Home: MoveTo(0); break;
     case Action::End: MoveTo(length); break;
-    case Action::WordLeft: {
-      std::size_t p = position_;
-      while (p > 0 && !IsWordChar(text_[p - 1])) --p;
-      while (p > 0 && IsWordChar(text_[p - 1])) --p;
-      MoveTo(p);
-      break;
-    }
-    case Action::WordRight: {
-      std::size_t p = position_;
-      while (p < length && IsWordChar(text_[p])) ++p;
-      while (p < length && !IsWordChar(text_[p])) ++p;
-      MoveTo(p);
-      break;
-    }
+    case Action::WordLeft: MoveTo(WordStartBefore(text_, position_)); break;
+    case Action::WordRight: MoveTo(NextWordStart(text_, position_)); break;
     case Action::DeleteToEnd:
       if (position_ < length) Erase(position_, length - position_);
       break;

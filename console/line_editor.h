@@ -40,6 +40,8 @@ class LineEditor {
   Action Classify(const Keystroke& k) const;
   // Every key but text, Enter and the break.
   void Act(Action action);
+  static bool EndsInsertMode(Action action);
+  void Perform(Action action);
 
   void PlaceGroup();
   // Puts piece at the position (insert or overwrite); refuses it whole, with one bell, when
