@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/error_code.h"
+
 namespace quorvale {
 
 enum class LineEditor::Action : std::uint8_t {
@@ -116,6 +118,9 @@ void LineEditor::Begin() {
     screen_.PutGlyph(' ');
     screen_.SetCursor(screen_.cursorRow(), 1);
   }
+  // Row 25 lies outside the text window, so a text that wrapped from there would go on above
+  // its own start; an entry is refused there before it changes anything.
+  if (screen_.cursorRow() > kTextWindowBottom) Raise(code::kIllegalFunctionCall);
   startLinear_ = (screen_.cursorRow() - 1) * kCols + (screen_.cursorColumn() - 1);
   startScrolls_ = screen_.scrollCount();
 }
@@ -274,10 +279,10 @@ void LineEditor::MoveTo(std::size_t position) {
 LineEditor::CellPos LineEditor::CellOf(std::size_t index) const {
   const long long scrolled = static_cast<long long>(screen_.scrollCount() - startScrolls_);
   const long long linear = startLinear_ - scrolled * kCols + static_cast<long long>(index);
-  // The program starts every entry on rows 1 to 24, where at most 255 bytes can neither push
-  // the start off the top nor run below row 24; the clamp only keeps odd starts in bounds.
-  const long long row = std::clamp(linear / kCols + 1, 1LL, static_cast<long long>(kRows));
-  return {static_cast<int>(row), static_cast<int>(linear % kCols + 1)};
+  // Every entry starts on rows 1 to 24 (Begin), where at most 255 bytes can neither push the
+  // start off the top nor run below row 24: the cell is on the screen, or at most the first
+  // cell of row 25 just before the write that scrolls the text there.
+  return {static_cast<int>(linear / kCols + 1), static_cast<int>(linear % kCols + 1)};
 }
 
 // Writes the text from `from` to its end, then blanks over what a shorter text lost.

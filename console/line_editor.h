@@ -26,7 +26,8 @@ class LineEditor {
 
   // Runs one entry from the cursor. On Break the text is placed, "*Break*" is written and
   // the queue emptied; the caller ends the run. On InputEnded the rest of the text is written
-  // again; the caller decides what the end of input means.
+  // again; the caller decides what the end of input means. An entry cannot start on row 25,
+  // outside the text window: there it raises ErrorCode 5 and changes nothing.
   Result Run();
 
  private:

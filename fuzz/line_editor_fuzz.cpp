@@ -1,8 +1,10 @@
 // Arbitrary keystrokes into line entry, one entry after another until input ends. Checks: a
-// line holds at most 255 bytes, the cursor never leaves the screen, every entry ends.
+// line holds at most 255 bytes, the cursor never leaves the screen, every entry ends, and
+// only an entry that would start on row 25 is refused.
 #include <cstdint>
 #include <string>
 
+#include "base/error_code.h"
 #include "console/keyboard.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
@@ -45,7 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An entry that never ends is caught by the fuzzer's time limit.
   for (;;) {
     LineEditor editor(screen, keyboard, [&] { CheckCursor(screen); });
-    LineEditor::Result result = editor.Run();
+    LineEditor::Result result;
+    try {
+      result = editor.Run();
+    } catch (const quorvale::Failure& failure) {
+      // Only a start on row 25 (the first one, or "*Break*" run on there) is refused.
+      QUORVALE_FUZZ_CHECK(failure.code() == quorvale::code::kIllegalFunctionCall);
+      QUORVALE_FUZZ_CHECK(screen.cursorRow() == quorvale::kRows && screen.cursorColumn() != quorvale::kPendingColumn);
+      return 0;
+    }
     QUORVALE_FUZZ_CHECK(result.text.size() <= LineEditor::kMaxLength);
     CheckCursor(screen);
     if (result.outcome == LineEditor::Outcome::InputEnded) break;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error_code.h"
 #include "console/keyboard.h"
 #include "console/keystroke.h"
 #include "console/screen.h"
@@ -290,6 +291,9 @@ const EditCase kCases[] = {
      .text = "", .row = 6, .column = 1, .shown = {{5, 79, ".?"}, {6, 1, " ."}}, .startColumn = kPendingColumn},
     {.name = "text typed at the pending column goes on the next row", .keys = T("ab") + kEnter, .text = "ab", .row = 6,
      .column = 3, .shown = {{6, 1, "ab."}}, .startColumn = kPendingColumn},
+    {.name = "an entry at the pending column of row 25 starts on row 24 as the window scrolls",
+     .keys = T("ab") + kHome + T("X") + kEnter, .text = "Xb", .row = 24, .column = 2,
+     .shown = {{23, 80, "."}, {24, 1, "Xb"}, {25, 80, "?"}}, .startRow = 25, .startColumn = kPendingColumn},
 };
 // clang-format on
 
@@ -297,6 +301,34 @@ TEST(LineEditorKeys, EachCaseGivesItsTextCursorAndScreen) {
   for (const EditCase& c : kCases) {
     if (c.typing != Typing::OneByOne) Check(c, false);
     if (c.typing != Typing::Ahead) Check(c, true);
+  }
+}
+
+// Row 25 is outside the text window: a text wrapping from there would continue above its own
+// start. The entry is refused as Locate refuses a bad position, before it draws or reads.
+TEST(LineEditorStart, AnEntryOnRowTwentyFiveRaisesFiveAndChangesNothing) {
+  for (int column : {1, 40, kCols}) {
+    SCOPED_TRACE(column);
+    testing::FakeTerminal terminal;
+    Keyboard keyboard(terminal);
+    for (const Keystroke& k : T("ab") + kEnter) keyboard.Push(k);
+    Screen screen;
+    screen.Locate(24, 1);
+    screen.PutText("row 24");
+    screen.Locate(25, column);
+    const Screen before = screen;
+    LineEditor editor(screen, keyboard, [] {});
+    try {
+      editor.Run();
+      ADD_FAILURE() << "an entry on row 25 was accepted";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.code(), code::kIllegalFunctionCall);
+    }
+    for (int r = 1; r <= kRows; ++r) EXPECT_EQ(screen.RowText(r), before.RowText(r)) << "row " << r;
+    EXPECT_EQ(screen.cursorRow(), 25);
+    EXPECT_EQ(screen.cursorColumn(), column);
+    EXPECT_EQ(screen.cursorShape(), CursorShape::Hidden);
+    EXPECT_EQ(keyboard.size(), 3U);  // the keys wait for whoever reads next
   }
 }
 
