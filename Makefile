@@ -46,10 +46,15 @@ test: build
 	  if [ "$(STRICT)" = 1 ]; then exit 1; fi; fi
 
 # The style and the static checks (.clang-format, .clang-tidy); either fails on any finding.
-# tidy runs over every file of the $(BUILD) compile commands, $(JOBS) at a time; its full
-# output is in $(BUILD)/tidy.log. make format rewrites the tree in the house style.
+# tidy runs over every file of the $(BUILD) compile commands, $(JOBS) at a time, and over the
+# fuzz targets with the compile commands of $(FUZZ), the clang build that alone compiles them;
+# its full output is in $(BUILD)/tidy.log. make format rewrites the tree in the house style.
 SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null || find app base channels console tests bench fuzz -name '*.cpp' -o -name '*.h')
 TIDY_FILES = '$(CURDIR)/(app|base|channels|console|tests|bench)/'
+TIDY_FUZZ_FILES = '$(CURDIR)/fuzz/'
+# The fuzz build's configure step, shared by tidy and fuzz. WERROR is left out of it, so that
+# tidy keeps the value the last fuzz run set.
+FUZZ_CONFIGURE = CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVALE_FUZZ=ON -DQUORVALE_TESTS=OFF
 
 format:
 	clang-format -i $(SOURCES)
@@ -64,7 +69,12 @@ tidy:
 	@cmake -S . -B $(BUILD) >/dev/null  # the compile commands, with the build's own settings
 	@if ! command -v run-clang-tidy >/dev/null 2>&1; then echo "skipped: clang-tidy, clang-tidy not installed"; \
 	  if [ "$(STRICT)" = 1 ]; then exit 1; fi; exit 0; fi; \
-	if run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) $(TIDY_FILES) >$(BUILD)/tidy.log 2>&1; then echo "tidy: clean"; \
+	status=0; run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) $(TIDY_FILES) >$(BUILD)/tidy.log 2>&1 || status=1; \
+	if ! command -v clang++ >/dev/null 2>&1; then echo "skipped: clang-tidy of fuzz/, clang++ not installed"; \
+	  if [ "$(STRICT)" = 1 ]; then status=1; fi; \
+	elif ! $(FUZZ_CONFIGURE) >>$(BUILD)/tidy.log 2>&1; then status=1; \
+	else run-clang-tidy -quiet -p $(FUZZ) -j $(JOBS) $(TIDY_FUZZ_FILES) >>$(BUILD)/tidy.log 2>&1 || status=1; fi; \
+	if [ $$status = 0 ]; then echo "tidy: clean"; \
 	else sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/tidy.log | grep -E -A2 '(error|warning):' | grep -v 'warnings generated'; \
 	  echo "tidy: findings above (all of them in $(BUILD)/tidy.log)"; exit 1; fi
 
@@ -88,8 +98,7 @@ FUZZ_TARGETS = key_decoder_fuzz line_editor_fuzz
 FUZZ_SECONDS ?= 5
 
 fuzz:
-	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVALE_FUZZ=ON -DQUORVALE_TESTS=OFF \
-	  -DQUORVALE_WERROR=$(WERROR)
+	$(FUZZ_CONFIGURE) -DQUORVALE_WERROR=$(WERROR)
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  rm -rf $(FUZZ)/corpus/$$t; mkdir -p $(FUZZ)/corpus/$$t $(FUZZ)/artifacts; \
