@@ -635,7 +635,8 @@ TEST(Renderer, SizeNoticeIsBrokenAtBlanksToFitTheTerminal) {
 }
 
 // Too small a terminal shows the notice and nothing of the screen; the model goes on changing
-// unseen (bells still ring), and the whole screen is back in the first frame that fits.
+// unseen (bells still ring), the whole screen is back in the first frame that fits, and the
+// notice is back when the terminal shrinks again.
 TEST(Renderer, SmallerTerminalShowsTheSizeNoticeUntilTheScreenFits) {
   for (auto [columns, rows] : {std::pair{40, 10}, {80, 24}, {79, 25}, {12, 3}, {1, 1}, {0, 0}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
@@ -667,6 +668,13 @@ TEST(Renderer, SmallerTerminalShowsTheSizeNoticeUntilTheScreenFits) {
     EXPECT_EQ(rig.grid.cursorStyle, 2);
     EXPECT_EQ(rig.grid.row, 24);
     EXPECT_EQ(rig.grid.column, 77);
+
+    // The same small size once more: the notice again, not the screen left half drawn.
+    rig.term.SetSize(columns, rows);
+    rig.grid = TerminalGrid(std::max(columns, 1), std::max(rows, 1));
+    rig.Frame();
+    EXPECT_EQ(GridLines(rig.grid, std::max(columns, 1), std::max(rows, 1)), SizeNoticeLines(columns, rows));
+    EXPECT_FALSE(rig.grid.cursorVisible);
   }
 }
 
