@@ -54,6 +54,7 @@ const DecodeCase kCases[] = {
      {C('*'), C('+'), C('-'), C(','), C('.'), C('=')}},
     {"keypad digits in app mode", "\x1bOp\x1bOt\x1bOy", {C('0'), C('4'), C('9')}},
     {"VTE Ctrl-keypad-Enter is Ctrl-Enter", "\x1bO5M", {C(10)}},
+    {"Shift-keypad-Enter is Enter", "\x1bO2M", {C(13)}},
     {"keypad centre gives no key", "\x1b[E\x1bOE\x1b[G\x1bOu", {D, D, D, D}},
 
     // The keypad as the emulators sent it. Num Lock off, numeric keypad mode: the cursor
