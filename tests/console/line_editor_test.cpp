@@ -267,6 +267,8 @@ const EditCase kCases[] = {
      .row = 5, .column = 1, .bells = 1},
     {.name = "Tab and Right beep at a full text", .keys = N(255, 'x') + kTab + kRight + kEnter, .text = k255,
      .row = 8, .column = 16, .bells = 2},
+    {.name = "Right inside a full text moves without a bell", .keys = N(255, 'x') + kHome + kRight + T("y") + kEnter,
+     .text = "xy" + std::string(253, 'x'), .row = 5, .column = 3, .shown = {{5, 1, "xyx"}}},
     {.name = "Right at the end of a full text beeps and keeps insert mode",
      .keys = N(255, 'x') + kIns + kRight + kEnter, .text = k255, .row = 8, .column = 16, .bells = 1,
      .shapeAtLastWait = CursorShape::HalfBlock, .typing = Typing::OneByOne},
