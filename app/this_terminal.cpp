@@ -8,7 +8,7 @@
 #include "build_settings.h"
 #include "channels/posix_file_system.h"
 #include "channels/printer_setting.h"
-#include "console/posix_terminal.h"
+#include "console/posix/posix_terminal.h"
 
 namespace quorvale {
 

@@ -1,4 +1,4 @@
-#include "console/posix_terminal.h"
+#include "console/posix/posix_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,8 +11,8 @@
 #include <string>
 
 #include "base/deadline.h"
-#include "console/linux_console.h"
-#include "console/terminal_signals.h"
+#include "console/posix/linux_console.h"
+#include "console/posix/terminal_signals.h"
 
 #if defined(__linux__) && __has_include(<linux/kd.h>)
 #include <linux/kd.h>

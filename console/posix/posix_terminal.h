@@ -1,13 +1,13 @@
 // The process's own terminal: raw unechoed input, the output modes the screen needs, and the
-// signals that concern a full-screen program (console/terminal_signals.h). Standard input and output may also be files
-// or pipes; then nothing is switched and bytes simply pass.
+// signals that concern a full-screen program (console/posix/terminal_signals.h). Standard
+// input and output may also be files or pipes; then nothing is switched and bytes simply pass.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "console/posix/terminal_signals.h"
 #include "console/terminal.h"
-#include "console/terminal_signals.h"
 
 namespace quorvale {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_signals.h"
+#include "console/posix/terminal_signals.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The program's own terminal on a real pseudo-terminal: the bytes it sends as it takes the
 // terminal and as it gives it back, and the line settings it leaves.
-#include "console/posix_terminal.h"
+#include "console/posix/posix_terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

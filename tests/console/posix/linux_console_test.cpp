@@ -1,4 +1,4 @@
-#include "console/linux_console.h"
+#include "console/posix/linux_console.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
