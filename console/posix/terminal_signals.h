@@ -19,7 +19,7 @@ struct TerminalModes {
   bool screenModes = false;  // the start modes went out and restore is due
   termios saved{};
   termios raw{};
-  std::string_view restore;  // constant text: it must outlive the run
+  std::string_view restore;  // the end sequence, held by the terminal: it must outlive the run
 };
 
 // Takes the signals over for the terminal described by modes; the handlers write a byte to
