@@ -6,7 +6,7 @@
 
 #include "app/program.h"
 #include "build_settings.h"
-#include "channels/posix_file_system.h"
+#include "channels/posix/posix_file_system.h"
 #include "channels/printer_setting.h"
 #include "console/posix/posix_terminal.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "channels/posix_printer_device.h"
+#include "channels/posix/posix_printer_device.h"
 #include "channels/queue_printer.h"
 
 namespace quorvale {

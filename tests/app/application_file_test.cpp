@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "channels/posix_file_system.h"
+#include "channels/posix/posix_file_system.h"
 #include "support/program_harness.h"
 #include "support/screen_fixture.h"
 #include "support/temp_dir.h"

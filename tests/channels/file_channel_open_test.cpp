@@ -12,7 +12,7 @@
 
 #include "base/error_code.h"
 #include "channels/file_channel.h"
-#include "channels/posix_file_system.h"
+#include "channels/posix/posix_file_system.h"
 #include "channels/scripted_file_system.h"
 #include "support/failure_code.h"
 #include "support/temp_dir.h"

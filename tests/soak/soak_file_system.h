@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/cp437.h"
-#include "channels/posix_file_system.h"
+#include "channels/posix/posix_file_system.h"
 
 namespace quorvale::testing {
 

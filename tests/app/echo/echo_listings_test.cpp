@@ -12,7 +12,7 @@
 #include "app/error_trap.h"
 #include "channels/file_channel.h"
 #include "channels/listing_channel.h"
-#include "channels/posix_file_system.h"
+#include "channels/posix/posix_file_system.h"
 #include "console/console.h"
 #include "console/keystroke.h"
 #include "support/failure_code.h"

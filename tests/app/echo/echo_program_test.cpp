@@ -10,8 +10,8 @@
 
 #include "app/echo/echo_test_support.h"
 #include "app/program.h"
-#include "channels/posix_file_system.h"
-#include "channels/posix_printer_device.h"
+#include "channels/posix/posix_file_system.h"
+#include "channels/posix/posix_printer_device.h"
 #include "support/memory_file_system.h"
 #include "support/program_harness.h"
 #include "support/screen_fixture.h"

@@ -1,4 +1,4 @@
-#include "channels/queue_state.h"
+#include "channels/cups/queue_state.h"
 
 #include <gtest/gtest.h>
 

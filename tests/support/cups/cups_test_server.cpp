@@ -1,4 +1,4 @@
-#include "support/cups_test_server.h"
+#include "support/cups/cups_test_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

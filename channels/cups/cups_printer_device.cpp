@@ -1,4 +1,4 @@
-#include "channels/cups_printer_device.h"
+#include "channels/cups/cups_printer_device.h"
 
 #include <cups/cups.h>
 #include <poll.h>
@@ -9,8 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "channels/cups/queue_state.h"
 #include "channels/queue_printer.h"
-#include "channels/queue_state.h"
 
 namespace quorvale {
 

@@ -16,9 +16,9 @@
 
 #include "app/echo/echo_test_support.h"
 #include "app/program.h"
-#include "channels/cups_printer_device.h"
+#include "channels/cups/cups_printer_device.h"
 #include "channels/printer_setting.h"
-#include "support/cups_test_server.h"
+#include "support/cups/cups_test_server.h"
 #include "support/delay_relay.h"
 #include "support/memory_file_system.h"
 #include "support/program_harness.h"

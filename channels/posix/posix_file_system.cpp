@@ -1,4 +1,4 @@
-#include "channels/posix_file_system.h"
+#include "channels/posix/posix_file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "channels/posix_printer_device.h"
+#include "channels/posix/posix_printer_device.h"
 
 #include <fcntl.h>
 #include <poll.h>

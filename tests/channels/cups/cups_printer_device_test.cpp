@@ -1,6 +1,6 @@
 // The print queue device through the listing channel: against servers that are not there or
 // never answer, and against a real print server of the test's own.
-#include "channels/cups_printer_device.h"
+#include "channels/cups/cups_printer_device.h"
 
 #include <arpa/inet.h>
 #include <cups/cups.h>
@@ -16,7 +16,7 @@
 #include "base/error_code.h"
 #include "channels/listing_channel.h"
 #include "channels/printer_setting.h"
-#include "support/cups_test_server.h"
+#include "support/cups/cups_test_server.h"
 #include "support/failure_code.h"
 
 namespace quorvale {
