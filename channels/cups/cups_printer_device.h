@@ -47,8 +47,6 @@ class CupsPrinterDevice : public PrinterDevice {
   int EndListing() override;
   void Close() override;
 
-  const std::string& destination() const { return destination_; }
-
  private:
   struct Session;
   struct JobState;
