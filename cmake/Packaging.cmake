@@ -55,22 +55,22 @@ set(CPACK_COMPONENTS_ALL Unspecified debian)
 # The manual page and the changelog compressed as Debian wants them: gzip -9, no name or time
 # inside, so that the same sources give the same package.
 set(debian_files ${CMAKE_BINARY_DIR}/debian)
-configure_file(${CMAKE_SOURCE_DIR}/doc/changelog.in ${debian_files}/changelog @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/docs/changelog.in ${debian_files}/changelog @ONLY)
 add_custom_command(
   OUTPUT ${debian_files}/quorvale.1.gz ${debian_files}/changelog.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/doc/quorvale.1 ${debian_files}/quorvale.1
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/quorvale.1 ${debian_files}/quorvale.1
   COMMAND gzip -9nf ${debian_files}/quorvale.1
   COMMAND ${CMAKE_COMMAND} -E copy ${debian_files}/changelog ${debian_files}/changelog.copy
   COMMAND gzip -9nf ${debian_files}/changelog.copy
   COMMAND ${CMAKE_COMMAND} -E rename ${debian_files}/changelog.copy.gz ${debian_files}/changelog.gz
-  DEPENDS ${CMAKE_SOURCE_DIR}/doc/quorvale.1 ${debian_files}/changelog
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/quorvale.1 ${debian_files}/changelog
   COMMENT "Compressing the manual page and the changelog for the package"
   VERBATIM)
 add_custom_target(quorvale_debian_files ALL DEPENDS ${debian_files}/quorvale.1.gz ${debian_files}/changelog.gz)
 
 install(FILES ${debian_files}/quorvale.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES ${CMAKE_SOURCE_DIR}/doc/copyright ${debian_files}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
+install(FILES ${CMAKE_SOURCE_DIR}/docs/copyright ${debian_files}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT debian EXCLUDE_FROM_ALL)
 
 include(CPack)

@@ -34,10 +34,11 @@ TEST(Install, PutsTheProgramAndTheManualPageUnderThePrefix) {
   const fs::path page = prefix.path() / "share" / "man" / "man1" / "quorvale.1";
   ASSERT_TRUE(fs::exists(binary)) << install.output;
   EXPECT_EQ(access(binary.c_str(), X_OK), 0) << "the installed program is not executable";
-  ASSERT_TRUE(fs::exists(page)) << "no manual page installed (re-run the configure step after adding doc/):\n"
+  ASSERT_TRUE(fs::exists(page)) << "no manual page installed (re-run the configure step after adding docs/):\n"
                                 << install.output;
   // A page added or changed since the last configure is installed as it is now.
-  EXPECT_EQ(testing::ReadFileBytes(page), testing::ReadFileBytes(fs::path(QUORVALE_SOURCE_DIR) / "doc" / "quorvale.1"));
+  EXPECT_EQ(testing::ReadFileBytes(page),
+            testing::ReadFileBytes(fs::path(QUORVALE_SOURCE_DIR) / "docs" / "quorvale.1"));
 
   CommandResult man = RunCommand("MANWIDTH=80 man -P cat -l " + Quoted(page));
   ASSERT_EQ(man.status, 0) << man.output;

@@ -135,9 +135,9 @@ TEST(Package, HoldsTheProgramItsManualPageAndCopyrightAndLintianFindsNoError) {
   const std::string page = Shell("dpkg-deb --fsys-tarfile " + ShellQuoted(package.deb().string()) +
                                  " | tar -xO ./usr/share/man/man1/quorvale.1.gz | gzip -dc")
                                .out;
-  EXPECT_EQ(page, ReadFileBytes(fs::path(QUORVALE_SOURCE_DIR) / "doc" / "quorvale.1"));
+  EXPECT_EQ(page, ReadFileBytes(fs::path(QUORVALE_SOURCE_DIR) / "docs" / "quorvale.1"));
   EXPECT_EQ(package.FileBytes("/usr/share/doc/quorvale/copyright"),
-            ReadFileBytes(fs::path(QUORVALE_SOURCE_DIR) / "doc" / "copyright"));
+            ReadFileBytes(fs::path(QUORVALE_SOURCE_DIR) / "docs" / "copyright"));
 
   EXPECT_EQ(package.Field("Package"), "quorvale");
   EXPECT_NE(package.Field("Description").find("Quorvale echomail network"), std::string::npos);
