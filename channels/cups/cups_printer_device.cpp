@@ -39,6 +39,9 @@ bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMP
 
 bool IsAddress(std::string_view destination) { return destination.starts_with("ipp://"); }
 
+// A connection's time limit, as the client library takes it: at least a millisecond.
+int ConnectionTimeoutMs(milliseconds deadline) { return static_cast<int>(std::max<long long>(deadline.count(), 1)); }
+
 enum JobStateValue { kPending = 3, kHeld = 4, kProcessing = 5, kJobStopped = 6, kCanceled = 7, kAborted = 8 };
 
 // Job state reasons that say the job did not print: its document could not be read or
@@ -74,6 +77,18 @@ struct CupsPrinterDevice::Session {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     return request;
+  }
+
+  // A request or a write that failed: too late when its deadline has passed, else the server
+  // went away.
+  int LateOrLost() const { return Clock::now() >= deadline ? -ETIMEDOUT : -EPIPE; }
+
+  // What the queue's state stops printing with, 0 when nothing does. A stop is put right by
+  // the operator before the next line, which therefore asks the queue again.
+  int StoppedQueue() {
+    const int condition = QueueStateErrno(state);
+    if (condition < 0) stateReadAt = {};
+    return condition;
   }
 
   http_t* control = nullptr;  // the queue's state, creating, following and cancelling jobs
@@ -156,8 +171,8 @@ int CupsPrinterDevice::Connect(Session& s) {
 // false when the server cannot be reached in time.
 bool CupsPrinterDevice::ConnectTo(Session& s, bool forDocument) {
   http_t*& connection = forDocument ? s.stream : s.control;
-  const auto ms = static_cast<int>(std::max<long long>(deadline_.count(), 1));
-  connection = httpConnect2(s.host.c_str(), s.port, nullptr, AF_UNSPEC, s.encryption, 1, ms, nullptr);
+  connection = httpConnect2(s.host.c_str(), s.port, nullptr, AF_UNSPEC, s.encryption, 1, ConnectionTimeoutMs(deadline_),
+                            nullptr);
   if (!connection) return false;
   httpSetTimeout(connection, kWaitSlice, KeepWaiting, &s.deadline);
   return true;
@@ -204,11 +219,7 @@ int CupsPrinterDevice::BeginLine() {
   if (!justConnected && (s.job == 0 || Clock::now() - s.stateReadAt >= kStateInterval)) {
     if (int read = ReadState(s); read < 0) return read == -ENOENT ? -EACCES : read;  // a queue removed is refused
   }
-  if (int condition = QueueStateErrno(s.state); condition < 0) {
-    // The operator sees to the printer before the next line: that line asks the queue again.
-    s.stateReadAt = {};
-    return condition;
-  }
+  if (int stopped = s.StoppedQueue(); stopped < 0) return stopped;
   if (s.job == 0) {
     // The first line of a listing: a queue that has stopped taking jobs is refused as a
     // missing one is.
@@ -247,7 +258,7 @@ int CupsPrinterDevice::StartJob(Session& s) {
                                                              CUPS_LENGTH_VARIABLE) == HTTP_STATUS_CONTINUE;
   ippDelete(send);
   if (!started) {
-    const int failure = Clock::now() >= s.deadline ? -ETIMEDOUT : -EPIPE;
+    const int failure = s.LateOrLost();
     CloseStream(s);
     if (!Cancel(s, job)) strandedJobs_.push_back(job);
     return failure;
@@ -280,7 +291,7 @@ int CupsPrinterDevice::WriteByte(std::uint8_t byte) {
 
 int CupsPrinterDevice::StreamFailure(Session& s) {
   s.broken = true;
-  return httpError(s.stream) == ETIMEDOUT || Clock::now() >= s.deadline ? -ETIMEDOUT : -EPIPE;
+  return httpError(s.stream) == ETIMEDOUT ? -ETIMEDOUT : s.LateOrLost();
 }
 
 int CupsPrinterDevice::Status() { return -ENOTTY; }
@@ -303,7 +314,7 @@ int CupsPrinterDevice::FinishDocument(Session& s) {
   if (response) ippDelete(response);
   if (!response) {
     s.broken = true;
-    return Clock::now() >= s.deadline ? -ETIMEDOUT : -EPIPE;
+    return s.LateOrLost();
   }
   s.job = 0;
   CloseStream(s);
@@ -337,10 +348,7 @@ int CupsPrinterDevice::FollowJobUntil(Session& s, int job, Clock::time_point unt
     // Waiting: on a queue that has stopped, the operator is asked to see to the printer, and
     // the job prints once it goes again.
     if (ReadState(s) == 0) {
-      if (int condition = QueueStateErrno(s.state); condition < 0) {
-        s.stateReadAt = {};
-        return condition;
-      }
+      if (int stopped = s.StoppedQueue(); stopped < 0) return stopped;
     }
     if (j.state == kHeld) return 0;  // held by the server on purpose, kept whole
   }
@@ -402,8 +410,7 @@ void CupsPrinterDevice::CancelStranded(Session& s) {
 // next one's.
 void CupsPrinterDevice::ReadyForRequest(Session& s) {
   s.deadline = std::min(Clock::now() + deadline_, s.limit);
-  if (std::exchange(s.controlAbandoned, false))
-    httpReconnect2(s.control, static_cast<int>(std::max<long long>(deadline_.count(), 1)), nullptr);
+  if (std::exchange(s.controlAbandoned, false)) httpReconnect2(s.control, ConnectionTimeoutMs(deadline_), nullptr);
 }
 
 bool CupsPrinterDevice::TimedOut(Session& s) {
