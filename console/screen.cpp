@@ -106,7 +106,7 @@ void Screen::WriteByte(std::uint8_t byte) {
 
 void Screen::PutGlyph(std::uint8_t byte) {
   if (column_ == kPendingColumn) LineEnd();
-  cells_[Index(row_, column_)] = Cell{byte, currentCellColor()};
+  cells_[CellIndex(row_, column_)] = Cell{byte, currentCellColor()};
   ++column_;
 }
 
@@ -126,20 +126,20 @@ void Screen::LineEnd() {
 
 void Screen::ScrollUp(int lastRow) {
   for (int r = 1; r < lastRow; ++r)
-    for (int c = 1; c <= kCols; ++c) cells_[Index(r, c)] = cells_[Index(r + 1, c)];
+    for (int c = 1; c <= kCols; ++c) cells_[CellIndex(r, c)] = cells_[CellIndex(r + 1, c)];
   BlankRow(lastRow);
   ++scrolls_;
 }
 
 void Screen::BlankRow(int row) {
   const Cell blank{' ', currentCellColor()};
-  for (int c = 1; c <= kCols; ++c) cells_[Index(row, c)] = blank;
+  for (int c = 1; c <= kCols; ++c) cells_[CellIndex(row, c)] = blank;
 }
 
 void Screen::PutRaw(std::string_view text, bool keepColors) {
   for (char ch : text) {
     if (column_ == kPendingColumn) RawLineEnd();
-    Cell& cell = cells_[Index(row_, column_)];
+    Cell& cell = cells_[CellIndex(row_, column_)];
     cell.ch = static_cast<std::uint8_t>(ch);
     if (!keepColors) cell.color = currentCellColor();
     ++column_;
@@ -164,7 +164,7 @@ void Screen::DrawFunctionKeyLine() {
     std::string label = std::to_string(slot);
     label.resize(8, ' ');
     for (int i = 0; i < 8; ++i)
-      cells_[Index(kRows, (slot - 1) * 8 + 1 + i)] =
+      cells_[CellIndex(kRows, (slot - 1) * 8 + 1 + i)] =
           Cell{static_cast<std::uint8_t>(label[static_cast<std::size_t>(i)]), color};
   }
 }

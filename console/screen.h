@@ -69,7 +69,7 @@ class Screen {
   void SetCursorShape(CursorShape shape) { cursorShape_ = shape; }
   CursorShape cursorShape() const { return cursorShape_; }
 
-  const Cell& cell(int row, int column) const { return cells_[Index(row, column)]; }
+  const Cell& cell(int row, int column) const { return cells_[CellIndex(row, column)]; }
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
   int foreground() const { return foreground_; }
@@ -85,7 +85,6 @@ class Screen {
   std::string RowText(int row) const;
 
  private:
-  static std::size_t Index(int row, int column) { return CellIndex(row, column); }
   void WriteItem(std::string_view text);
   void WriteByte(std::uint8_t byte);
   // Rows 2 to lastRow move up one row and lastRow becomes blanks in the current colour: the
