@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -146,6 +149,31 @@ bool Ended(pid_t& pid) {
   return true;
 }
 
+// The user and group the server runs its backend as. cupsd refuses to run one as root, so
+// started by root it takes lp, as a machine's own server does; started by anyone else it can
+// only be that user, who then owns every job it prints.
+struct ServerUser {
+  std::string user;
+  std::string group;
+  std::string systemGroup;  // whose members may administer it
+};
+
+std::optional<ServerUser> TheServerUser() {
+  if (geteuid() == 0) return ServerUser{"lp", "lp", "root"};
+  const passwd* user = getpwuid(geteuid());
+  const group* own = getgrgid(getegid());
+  if (!user || !own) return std::nullopt;
+  return ServerUser{user->pw_name, own->gr_name, own->gr_name};
+}
+
+// Where a client tool is: the administration tools are in /usr/sbin, which is not on an
+// ordinary user's PATH.
+std::string ToolPath(const std::string& tool) {
+  for (const char* dir : {"/usr/sbin/", "/usr/bin/"})
+    if (access((dir + tool).c_str(), X_OK) == 0) return dir + tool;
+  return tool;
+}
+
 // A shell command's exit status, with its output in *output.
 int Shell(const std::string& command, std::string* output = nullptr) {
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -178,7 +206,7 @@ std::string CupsTestServer::WhyNot() {
   if (access(kCupsd, X_OK) != 0) return "cupsd not installed (package cups-daemon)";
   for (const char* tool : {"/usr/sbin/lpadmin", "/usr/bin/lpstat", "/usr/sbin/cupsenable"})
     if (access(tool, X_OK) != 0) return std::string(tool) + " not installed (packages cups-client, cups-bsd)";
-  if (geteuid() != 0) return "the print server tests need root (the server runs its backend as the user lp)";
+  if (!TheServerUser()) return "the user running the tests has no name or group on this machine";
   return "";
 }
 
@@ -213,8 +241,13 @@ bool CupsTestServer::Start() {
 bool CupsTestServer::WriteConfiguration() {
   const fs::path r = root_;
   std::error_code ec;
-  // The server runs its backend as lp, which has to reach the backend and the output; no
-  // directory on the way to the backend may be writable by all.
+  // The backend's user (lp when root runs the tests) has to reach the backend and the output;
+  // no directory on the way to the backend may be writable by all.
+  const std::optional<ServerUser> user = TheServerUser();
+  if (!user) {
+    error_ = "the user running the tests has no name or group";
+    return false;
+  }
   for (const char* dir : {"conf", "spool", "spool/tmp", "cache", "state", "log", "bin", "bin/backend", "out"})
     fs::create_directories(r / dir, ec);
   constexpr fs::perms kOpen = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -232,6 +265,7 @@ bool CupsTestServer::WriteConfiguration() {
   const std::string cupsd = "Listen " + listen + "\nListen " + socket() +
                             "\n"
                             "LogLevel warn\n"
+                            "DefaultAuthType None\n"
                             "AccessLogLevel all\n"
                             "Browsing No\n"
                             "WebInterface No\n"
@@ -239,10 +273,11 @@ bool CupsTestServer::WriteConfiguration() {
                             "<Location /admin>\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
                             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
   const std::string files = "ServerRoot " + (r / "conf").string() + "\nRequestRoot " + (r / "spool").string() +
-                            "\nCacheDir " + (r / "cache").string() + "\nStateDir " + (r / "state").string() +
-                            "\nServerBin " + (r / "bin").string() + "\nAccessLog " + (r / "log/access_log").string() +
-                            "\nErrorLog " + (r / "log/error_log").string() + "\nPageLog " +
-                            (r / "log/page_log").string() + "\nUser lp\nGroup lp\nSystemGroup root\n";
+                            "\nTempDir " + (r / "spool/tmp").string() + "\nCacheDir " + (r / "cache").string() +
+                            "\nStateDir " + (r / "state").string() + "\nServerBin " + (r / "bin").string() +
+                            "\nAccessLog " + (r / "log/access_log").string() + "\nErrorLog " +
+                            (r / "log/error_log").string() + "\nPageLog " + (r / "log/page_log").string() + "\nUser " +
+                            user->user + "\nGroup " + user->group + "\nSystemGroup " + user->systemGroup + "\n";
   constexpr fs::perms kReadable =
       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
   constexpr fs::perms kRunnable = kReadable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
@@ -412,7 +447,7 @@ std::vector<std::string> CupsTestServer::Kept(const std::string& queue) const {
 }
 
 int CupsTestServer::Tool(const std::string& tool, const std::string& arguments, std::string* output) const {
-  return Shell(tool + " -h " + host() + " " + arguments, output);
+  return Shell(ToolPath(tool) + " -h " + host() + " " + arguments, output);
 }
 
 void CupsTestServer::SetOutOfPaper(const std::string& queue, bool out) {

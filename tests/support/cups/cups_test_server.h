@@ -16,7 +16,7 @@ namespace quorvale::testing {
 
 class CupsTestServer {
  public:
-  // Why no server can be started here (a missing package, not root), or "" when one can.
+  // Why no server can be started here (a missing package), or "" when one can.
   static std::string WhyNot();
 
   CupsTestServer();
