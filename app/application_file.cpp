@@ -71,7 +71,7 @@ void ShowFarewell(Console& c, ErrorTrap& trap, const ApplicantRecord& record) {
   s.Color(7, 0);
   s.Put(17, 18, "         Programmed by Corin Vastelle");
   trap.Run(s);
-  throw EndOfRun{};
+  throw EndOfRun::Finished();
 }
 
 }  // namespace quorvale

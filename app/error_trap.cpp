@@ -36,7 +36,7 @@ void ErrorTrap::Handle(ErrorCode code) {
         console_.PutText("at ");
         console_.PutLine(std::int64_t{0});  // steps carry no line numbers
         // A run whose work could not be done must not tell its caller it succeeded.
-        throw EndOfRun{false, 1};
+        throw EndOfRun::Failed();
     }
   } catch (const Failure& failure) {
     ReportUntrapped(failure.code());
@@ -57,7 +57,7 @@ void ErrorTrap::WriteUntrappedReport(ErrorCode code) {
 
 void ErrorTrap::ReportUntrapped(ErrorCode code) {
   WriteUntrappedReport(code);
-  throw EndOfRun{true, 1};
+  throw EndOfRun::Untrapped();
 }
 
 }  // namespace quorvale

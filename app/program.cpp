@@ -29,7 +29,7 @@ int Program::Run() {
     } catch (const Failure& failure) {
       // Only a failure outside every action can land here, and the trap handles it the same.
       trap_.Handle(failure.code());
-      throw EndOfRun{false, 1};
+      throw EndOfRun::Failed();
     }
   } catch (const EndOfRun& end) {
     return End(end);
@@ -68,7 +68,7 @@ int Program::End(EndOfRun end) {
     file_.Close();
   } catch (const Failure& failure) {
     trap_.WriteUntrappedReport(failure.code());
-    end = EndOfRun{true, 1};
+    end = EndOfRun::Untrapped();
   }
   printer_.Disconnect();
   if (end.onError) console_.AskForAnyKey();

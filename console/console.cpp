@@ -26,16 +26,16 @@ std::string Console::PollKey() {
     if (!keyboard_.interactive()) {
       // A file or pipe: each byte is a key, and the poll waits for it.
       std::optional<Keystroke> k = keyboard_.Next();
-      if (!k) throw EndOfRun{};
+      if (!k) throw EndOfRun::Finished();
       if (k->kind == Keystroke::Kind::Character) return k->KeyValue();
       continue;
     }
     if (!keyboard_.ReadAvailable()) {
-      if (keyboard_.ended()) throw EndOfRun{};
+      if (keyboard_.ended()) throw EndOfRun::Finished();
       return {};
     }
     std::optional<Keystroke> k = keyboard_.Next();
-    if (!k) throw EndOfRun{};
+    if (!k) throw EndOfRun::Finished();
     if (k->kind == Keystroke::Kind::Break) continue;  // Ctrl-Break: look at the queue again
     return k->KeyValue();                             // empty for a discarded keystroke
   }
@@ -54,10 +54,10 @@ std::string Console::EditField() {
   LineEditor::Result r = editor.Run();
   switch (r.outcome) {
     case LineEditor::Outcome::Entered: return r.text;
-    case LineEditor::Outcome::Break: throw EndOfRun{true, 0};
+    case LineEditor::Outcome::Break: throw EndOfRun::BrokenOff();
     case LineEditor::Outcome::InputEnded:
       if (!keyboard_.interactive()) Raise(code::kInputPastEnd);
-      throw EndOfRun{};  // the terminal went away
+      throw EndOfRun::Finished();  // the terminal went away
   }
   return r.text;
 }

@@ -30,7 +30,7 @@ EndOfRun EndOf(Operation&& operation) {
     return end;
   }
   ADD_FAILURE() << "the run did not end";
-  return EndOfRun{false, -1};
+  return EndOfRun{.onError = false, .exitStatus = -1};
 }
 
 template <typename Operation>
