@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/glyphs.h"
 #include "app/screen_pieces.h"
 #include "app/steps.h"
 #include "console/keystroke.h"

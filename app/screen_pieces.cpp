@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/glyphs.h"
+
 namespace quorvale {
 
 namespace {

@@ -19,16 +19,4 @@ void DrawFirstPullDownItems(Steps& steps, FirstItem highlighted);
 void DrawEchosPullDownFrame(Steps& steps);
 void DrawEchosPullDownItems(Steps& steps, EchosItem highlighted);
 
-// Code page 437 box and shade bytes.
-namespace glyph {
-inline constexpr char kLightShade = '\xB0';   // ░
-inline constexpr char kMediumShade = '\xB1';  // ▒
-inline constexpr char kVertical = '\xB3';     // │
-inline constexpr char kTopRight = '\xB8';     // ╕
-inline constexpr char kBottomRight = '\xBE';  // ╛
-inline constexpr char kDouble = '\xCD';       // ═
-inline constexpr char kBottomLeft = '\xD4';   // ╘
-inline constexpr char kTopLeft = '\xD5';      // ╒
-}  // namespace glyph
-
 }  // namespace quorvale

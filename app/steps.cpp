@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/screen_pieces.h"
+#include "app/glyphs.h"
 
 namespace quorvale {
 

@@ -10,6 +10,7 @@
 
 #include "app/echo/echo_test_support.h"
 #include "app/error_trap.h"
+#include "app/glyphs.h"
 #include "channels/file_channel.h"
 #include "channels/listing_channel.h"
 #include "channels/posix/posix_file_system.h"

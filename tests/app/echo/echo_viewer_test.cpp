@@ -8,6 +8,7 @@
 #include "app/echo/echo_areas.h"
 #include "app/echo/echo_test_support.h"
 #include "app/error_trap.h"
+#include "app/glyphs.h"
 #include "console/console.h"
 #include "console/keystroke.h"
 #include "support/screen_fixture.h"
