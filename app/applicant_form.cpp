@@ -74,7 +74,7 @@ Answer WaitForAnswer(Console& c) {
     if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') key[0] = static_cast<char>(key[0] - 'A' + 'a');
     if (key == "y") return Answer::Yes;
     if (key == "n") return Answer::No;
-    if (key == key::kEsc) return Answer::Escape;
+    if (key == CharKey(chr::kEsc)) return Answer::Escape;
     c.Beep();
   }
 }

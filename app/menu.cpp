@@ -36,8 +36,9 @@ void Menu::Move(const Steps& redraw, MenuState next) {
 void Menu::HandleKey(const std::string& key) {
   using S = MenuState;
   Console& c = console_;
-  const bool up = key == key::kUp, down = key == key::kDown, left = key == key::kLeft, right = key == key::kRight;
-  if (key == key::kEnter) return Enter();
+  const bool up = key == ExtKey(ext::kUp), down = key == ExtKey(ext::kDown), left = key == ExtKey(ext::kLeft),
+             right = key == ExtKey(ext::kRight);
+  if (key == CharKey(chr::kEnter)) return Enter();
   switch (state_) {
     case S::BeginItem:
       if (down) return Move(HighlightExitItem(c), S::ExitItem);

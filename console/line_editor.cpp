@@ -7,28 +7,6 @@
 
 namespace quorvale {
 
-enum class LineEditor::Action : std::uint8_t {
-  Text,
-  Enter,
-  Backspace,
-  Delete,
-  Tab,
-  Left,
-  Right,
-  Home,
-  End,
-  WordLeft,
-  WordRight,
-  DeleteToEnd,
-  EraseLine,
-  LeaveInsert,  // Ctrl-J: nothing but the end of insert mode
-  SwitchInsert,
-  FunctionKeyLine,
-  Break,
-  Bell,
-  Silent,  // function keys and keystrokes that yield no key
-};
-
 namespace {
 
 constexpr char kBreakText[] = "*Break*";
@@ -49,13 +27,48 @@ std::size_t NextWordStart(std::string_view text, std::size_t p) {
   return p;
 }
 
-// The extended codes a keystroke can carry; any other code is a discarded keystroke.
-bool IsKnownExtended(std::uint8_t code) {
-  return code == ext::kCtrl2 || (code >= 15 && code <= 25) || (code >= 30 && code <= 38) ||
-         (code >= 44 && code <= 50) || (code >= ext::kF1 && code <= ext::kF10) ||
-         (code >= ext::kHome && code <= ext::kPgUp) || code == ext::kLeft || code == ext::kRight ||
-         (code >= ext::kEnd && code <= ext::kDel) || (code >= ext::kShiftF1 && code <= ext::kAltF12);
-}
+// The keys the editor acts on, each with its class; every key not here is text (a character)
+// or beeps (an extended key of the table), and a keystroke outside the table yields nothing.
+struct KeyAction {
+  Keystroke key;
+  LineEditor::Action action = LineEditor::Action::Text;
+};
+using A = LineEditor::Action;
+constexpr KeyAction kKeyActions[] = {
+    {Keystroke::Char(chr::kEnter), A::Enter},
+    {Keystroke::Char(chr::kBackspace), A::Backspace},
+    {Keystroke::Ext(ext::kDel), A::Delete},
+    {Keystroke::Char(chr::kTab), A::Tab},
+    {Keystroke::Ext(ext::kLeft), A::Left},
+    {Keystroke::Char(chr::kCtrlRightBracket), A::Left},
+    {Keystroke::Ext(ext::kRight), A::Right},
+    {Keystroke::Char(chr::kCtrlBackslash), A::Right},
+    {Keystroke::Ext(ext::kHome), A::Home},
+    {Keystroke::Char(chr::Ctrl('K')), A::Home},
+    {Keystroke::Ext(ext::kEnd), A::End},
+    {Keystroke::Char(chr::Ctrl('N')), A::End},
+    {Keystroke::Ext(ext::kCtrlLeft), A::WordLeft},
+    {Keystroke::Char(chr::Ctrl('B')), A::WordLeft},
+    {Keystroke::Ext(ext::kCtrlRight), A::WordRight},
+    {Keystroke::Char(chr::Ctrl('F')), A::WordRight},
+    {Keystroke::Ext(ext::kCtrlEnd), A::DeleteToEnd},
+    {Keystroke::Char(chr::Ctrl('E')), A::DeleteToEnd},
+    {Keystroke::Char(chr::kEsc), A::EraseLine},
+    {Keystroke::Char(chr::Ctrl('U')), A::EraseLine},
+    {Keystroke::Char(chr::kCtrlEnter), A::LeaveInsert},  // Ctrl-J (and the line feeds of a file or pipe)
+    {Keystroke::Ext(ext::kIns), A::SwitchInsert},
+    {Keystroke::Char(chr::Ctrl('R')), A::SwitchInsert},
+    {Keystroke::Char(chr::Ctrl('T')), A::FunctionKeyLine},
+    {Keystroke::Char(chr::kCtrlC), A::Break},
+    {Keystroke::Char(chr::Ctrl('G')), A::Bell},
+    {Keystroke::Char(chr::Ctrl('L')), A::Bell},
+    {Keystroke::Char(chr::kCtrl6), A::Bell},
+    {Keystroke::Char(chr::kCtrlMinus), A::Bell},
+    // 253 never comes from the keyboard; 0 comes only from a file or pipe, where it is ignored
+    // like a keystroke that yields no key. 254 from there is text like any other byte.
+    {Keystroke::Char(chr::kNeverTyped), A::Silent},
+    {Keystroke::Char(0), A::Silent},
+};
 
 }  // namespace
 
@@ -82,7 +95,7 @@ LineEditor::Result LineEditor::Run() {
     }
     // A line feed from a file or pipe (the second half of a CR LF line end) is no key at all:
     // unlike Ctrl-J typed on the keyboard it leaves insert mode and the typed group alone.
-    if (!interactive && k->kind == Keystroke::Kind::Character && k->code == 10) continue;
+    if (!interactive && *k == Keystroke::Char(chr::kCtrlEnter)) continue;
     const Action action = Classify(*k);
     if (action == Action::Text) {
       if (group_.size() == kGroupSize) PlaceGroup();
@@ -125,56 +138,15 @@ void LineEditor::Begin() {
   startScrolls_ = screen_.scrollCount();
 }
 
-LineEditor::Action LineEditor::Classify(const Keystroke& k) const {
-  switch (k.kind) {
-    case Keystroke::Kind::Break: return Action::Break;
-    case Keystroke::Kind::Discarded: return Action::Silent;
-    case Keystroke::Kind::Extended:
-      if (!IsKnownExtended(k.code)) return Action::Silent;
-      if ((k.code >= ext::kF1 && k.code <= ext::kF10) || k.code == ext::kF11 || k.code == ext::kF12)
-        return Action::Silent;
-      switch (k.code) {
-        case ext::kHome: return Action::Home;
-        case ext::kEnd: return Action::End;
-        case ext::kLeft: return Action::Left;
-        case ext::kRight: return Action::Right;
-        case ext::kIns: return Action::SwitchInsert;
-        case ext::kDel: return Action::Delete;
-        case ext::kCtrlLeft: return Action::WordLeft;
-        case ext::kCtrlRight: return Action::WordRight;
-        case ext::kCtrlEnd: return Action::DeleteToEnd;
-        default: return Action::Bell;  // Up, Down, PgUp, Alt keys and the rest of the table
-      }
-    case Keystroke::Kind::Character: break;
-  }
-  switch (k.code) {
-    case 2: return Action::WordLeft;          // Ctrl-B
-    case 3: return Action::Break;             // Ctrl-C
-    case 5: return Action::DeleteToEnd;       // Ctrl-E
-    case 6: return Action::WordRight;         // Ctrl-F
-    case 7:                                   // Ctrl-G
-    case 12:                                  // Ctrl-L
-    case 30:                                  // Ctrl-6
-    case 31: return Action::Bell;             // Ctrl-minus
-    case 8: return Action::Backspace;         // Backspace, Ctrl-H
-    case 9: return Action::Tab;               // Tab, Ctrl-I
-    case 10: return Action::LeaveInsert;      // Ctrl-J (and the line feeds of a file or pipe)
-    case 11: return Action::Home;             // Ctrl-K
-    case 13: return Action::Enter;            // Enter, Ctrl-M
-    case 14: return Action::End;              // Ctrl-N
-    case 18: return Action::SwitchInsert;     // Ctrl-R
-    case 20: return Action::FunctionKeyLine;  // Ctrl-T
-    case 21:                                  // Ctrl-U
-    case 27: return Action::EraseLine;        // Esc
-    case 28: return Action::Right;            // Ctrl-backslash
-    case 29:
-      return Action::Left;  // Ctrl-]
-    // 253 never comes from the keyboard; 0 comes only from a file or pipe, where it is
-    // ignored like a keystroke that yields no key. 254 from there is text like any other byte.
-    case 0:
-    case 253: return Action::Silent;
-    default: return Action::Text;  // 32..255 and Ctrl-A, D, O, P, Q, S, V..Z
-  }
+LineEditor::Action LineEditor::Classify(const Keystroke& k) {
+  if (k.kind == Keystroke::Kind::Break) return Action::Break;
+  if (k.kind == Keystroke::Kind::Discarded) return Action::Silent;
+  for (const KeyAction& c : kKeyActions)
+    if (c.key == k) return c.action;
+  if (k.kind == Keystroke::Kind::Character) return Action::Text;  // 32..255 and Ctrl-A, D, O, P, Q, S, V..Z
+  // Function keys do nothing, without a bell; so does a keystroke outside the table.
+  if (!ext::InTable(k.code) || ext::IsFunctionKey(k.code)) return Action::Silent;
+  return Action::Bell;  // Up, Down, PgUp, Alt keys and the rest of the table
 }
 
 // The insert-mode rule, then the key's own action.

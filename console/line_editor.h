@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/keyboard.h"
+#include "console/keystroke.h"
 #include "console/screen.h"
 
 namespace quorvale {
@@ -17,6 +18,32 @@ class LineEditor {
     Outcome outcome = Outcome::Entered;
     std::string text;
   };
+
+  // What the editor does with a key, by class.
+  enum class Action : std::uint8_t {
+    Text,
+    Enter,
+    Backspace,
+    Delete,
+    Tab,
+    Left,
+    Right,
+    Home,
+    End,
+    WordLeft,
+    WordRight,
+    DeleteToEnd,
+    EraseLine,
+    LeaveInsert,  // Ctrl-J: nothing but the end of insert mode
+    SwitchInsert,
+    FunctionKeyLine,
+    Break,
+    Bell,
+    Silent,  // function keys and keystrokes that yield no key
+  };
+
+  // The class of a keystroke, as the editor's key table gives it.
+  static Action Classify(const Keystroke& k);
 
   static constexpr std::size_t kMaxLength = 255;
   static constexpr std::size_t kGroupSize = 16;
@@ -35,10 +62,8 @@ class LineEditor {
     int row;
     int column;
   };
-  enum class Action : std::uint8_t;
 
   void Begin();
-  Action Classify(const Keystroke& k) const;
   // Every key but text, Enter and the break.
   void Act(Action action);
   static bool EndsInsertMode(Action action);
