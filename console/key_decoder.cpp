@@ -67,18 +67,18 @@ Keystroke ResolveNamed(Key key, unsigned mods) {
 // is never a key.
 std::optional<Keystroke> PlainCharacter(char32_t ch) {
   if (ch == 0) return Keystroke::Ext(ext::kCtrl2);
-  if (ch == 0x7F) return Keystroke::Char(8);
+  if (ch == 0x7F) return Keystroke::Char(chr::kBackspace);
   if (ch < 0x80) return Keystroke::Char(static_cast<std::uint8_t>(ch));
   int b = UnicodeToCp437(ch);
   if (b < 0) return std::nullopt;
-  if (b == 253) return Keystroke::Discard();
+  if (b == chr::kNeverTyped) return Keystroke::Discard();
   return Keystroke::Char(static_cast<std::uint8_t>(b));
 }
 
 // The Alt code of a letter: the rows of the keyboard, top to bottom.
 std::uint8_t AltLetterCode(char lower) {
   constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  constexpr std::uint8_t kFirst[] = {16, 30, 44};
+  constexpr std::uint8_t kFirst[] = {ext::kAltQ, ext::kAltA, ext::kAltZ};
   for (int r = 0; r < 3; ++r) {
     std::size_t at = kRows[r].find(lower);
     if (at != std::string_view::npos) return static_cast<std::uint8_t>(kFirst[r] + at);
@@ -97,24 +97,24 @@ std::optional<Keystroke> ResolveText(char32_t ch, unsigned mods) {
       if (letter) return Keystroke::Char(static_cast<std::uint8_t>(lower - 0x20));
       if (ch == '\t') return Keystroke::Ext(ext::kShiftTab);
       if (ch == '\r' || ch == ' ' || ch == 0x1B) return Keystroke::Char(static_cast<std::uint8_t>(ch));
-      if (ch == 0x7F || ch == 8) return Keystroke::Char(8);
+      if (ch == 0x7F || ch == 8) return Keystroke::Char(chr::kBackspace);
       return Keystroke::Discard();
     case kCtrl:
-      if (letter) return Keystroke::Char(static_cast<std::uint8_t>(lower - 'a' + 1));
+      if (letter) return Keystroke::Char(chr::Ctrl(static_cast<char>(lower - 0x20)));
       switch (ch) {
-        case '\r': return Keystroke::Char(10);
+        case '\r': return Keystroke::Char(chr::kCtrlEnter);
         case 0x7F:
-        case 8: return Keystroke::Char(127);
+        case 8: return Keystroke::Char(chr::kCtrlBackspace);
         case '2':
         case '@':
         case ' ': return Keystroke::Ext(ext::kCtrl2);
-        case '[': return Keystroke::Char(27);
-        case '\\': return Keystroke::Char(28);
-        case ']': return Keystroke::Char(29);
+        case '[': return Keystroke::Char(chr::kEsc);
+        case '\\': return Keystroke::Char(chr::kCtrlBackslash);
+        case ']': return Keystroke::Char(chr::kCtrlRightBracket);
         case '6':
-        case '^': return Keystroke::Char(30);
+        case '^': return Keystroke::Char(chr::kCtrl6);
         case '-':
-        case '_': return Keystroke::Char(31);
+        case '_': return Keystroke::Char(chr::kCtrlMinus);
         default: return Keystroke::Discard();
       }
     case kAlt:
@@ -339,8 +339,8 @@ Meaning Ss3Meaning(std::string_view body, std::uint8_t final) {
   if (char c = KeypadCharacter(final)) {
     if (*mods == 0) return Meaning::Of(Keystroke::Char(static_cast<std::uint8_t>(c)));
     // The keypad's Enter takes Shift and Ctrl as the main Enter does.
-    if (c == '\r' && *mods == kShift) return Meaning::Of(Keystroke::Char(13));
-    if (c == '\r' && *mods == kCtrl) return Meaning::Of(Keystroke::Char(10));
+    if (c == '\r' && *mods == kShift) return Meaning::Of(Keystroke::Char(chr::kEnter));
+    if (c == '\r' && *mods == kCtrl) return Meaning::Of(Keystroke::Char(chr::kCtrlEnter));
     return Meaning::Of(Keystroke::Discard());
   }
   return Meaning::None();
@@ -472,14 +472,14 @@ Item ScanEscape(const std::uint8_t* p, std::size_t n) {
 Item ScanItem(const std::uint8_t* p, std::size_t n) {
   if (p[0] == kEscByte) return ScanEscape(p, n);
   if (p[0] == '\t') {
-    Item item = Item::Done(1, Keystroke::Char('\t'));
+    Item item = Item::Done(1, Keystroke::Char(chr::kTab));
     item.meaning = Meaning::OfText('\t', 0);
     return item;
   }
   // A line feed is Ctrl-J, Ctrl-Enter and, from some terminals, the keypad's Enter at once; it
   // is read as Enter, so that the keypad's Enter works everywhere. Ctrl-J and Ctrl-Enter
   // still give 10 where a terminal reports them apart (extended keyboard reports).
-  if (p[0] == '\n') return Item::Done(1, Keystroke::Char(13));
+  if (p[0] == '\n') return Item::Done(1, Keystroke::Char(chr::kEnter));
   if (p[0] < 0x80) return Item::Done(1, PlainCharacter(p[0]));
   Utf8 u = ScanUtf8(p, n);
   if (!u.complete) return Item::NeedMore();
@@ -546,7 +546,7 @@ int KeyDecoder::pendingWaitMs() const {
 }
 
 void KeyDecoder::Timeout(std::vector<Keystroke>& out) {
-  if (held_ == "\x1b") out.push_back(Keystroke::Char(27));
+  if (held_ == "\x1b") out.push_back(Keystroke::Char(chr::kEsc));
   else if (held_ == "\x1b\x1b") out.push_back(Keystroke::Discard());  // Alt-Esc
   held_.clear();
   skip_ = Skip::None;
