@@ -1,11 +1,57 @@
 #include "app/menu.h"
 
+#include <optional>
 #include <utility>
 
 #include "app/menu_screens.h"
 #include "console/keystroke.h"
 
 namespace quorvale {
+
+namespace {
+
+enum class MenuKey { Up, Down, Left, Right };
+
+std::optional<MenuKey> MenuKeyOf(const std::string& key) {
+  if (key == ExtKey(ext::kUp)) return MenuKey::Up;
+  if (key == ExtKey(ext::kDown)) return MenuKey::Down;
+  if (key == ExtKey(ext::kLeft)) return MenuKey::Left;
+  if (key == ExtKey(ext::kRight)) return MenuKey::Right;
+  return std::nullopt;
+}
+
+// Every move of the highlight: in a state, an arrow key, what the move draws and the state it
+// enters. An arrow without a row, like any key but Enter, beeps.
+struct Move {
+  MenuState from = MenuState::BeginItem;
+  MenuKey key = MenuKey::Up;
+  MenuMove draw = nullptr;
+  MenuState to = MenuState::BeginItem;
+};
+using S = MenuState;
+using K = MenuKey;
+constexpr Move kMoves[] = {
+    {S::BeginItem, K::Down, HighlightItemSettingGrey, S::ExitItem},
+    {S::BeginItem, K::Left, HighlightExitTitle, S::ExitTitle},
+    {S::BeginItem, K::Right, OpenEchosPullDown, S::ViewItem},
+    {S::ExitItem, K::Up, ReopenPullDown, S::BeginItem},
+    {S::ExitItem, K::Left, HighlightExitTitle, S::ExitTitle},
+    {S::ExitItem, K::Right, OpenEchosPullDown, S::ViewItem},
+    {S::ViewItem, K::Down, HighlightItem, S::PrintItem},
+    {S::ViewItem, K::Left, StartScreen, S::BeginItem},
+    {S::ViewItem, K::Right, HighlightExitTitle, S::ExitTitle},
+    {S::PrintItem, K::Up, RedrawPullDown, S::ViewItem},
+    {S::PrintItem, K::Down, HighlightItem, S::OutputItem},
+    {S::PrintItem, K::Left, StartScreen, S::BeginItem},
+    {S::PrintItem, K::Right, HighlightExitTitle, S::ExitTitle},
+    {S::OutputItem, K::Up, HighlightItem, S::PrintItem},
+    {S::OutputItem, K::Left, StartScreen, S::BeginItem},
+    {S::OutputItem, K::Right, HighlightExitTitle, S::ExitTitle},
+    {S::ExitTitle, K::Left, OpenEchosPullDown, S::ViewItem},
+    {S::ExitTitle, K::Right, ReopenPullDown, S::BeginItem},
+};
+
+}  // namespace
 
 Menu::Menu(Console& console, ErrorTrap& trap, Actions actions)
     : console_(console), trap_(trap), actions_(std::move(actions)) {}
@@ -27,74 +73,29 @@ void Menu::Run() {
   for (;;) HandleKey(console_.WaitKey());
 }
 
-// Draws what the move changes on the screen, then enters the new state.
-void Menu::Move(const Steps& redraw, MenuState next) {
-  trap_.Run(redraw);
-  state_ = next;
-}
-
 void Menu::HandleKey(const std::string& key) {
-  using S = MenuState;
-  Console& c = console_;
-  const bool up = key == ExtKey(ext::kUp), down = key == ExtKey(ext::kDown), left = key == ExtKey(ext::kLeft),
-             right = key == ExtKey(ext::kRight);
   if (key == CharKey(chr::kEnter)) return Enter();
-  switch (state_) {
-    case S::BeginItem:
-      if (down) return Move(HighlightExitItem(c), S::ExitItem);
-      if (left) return Move(HighlightExitTitle(c), S::ExitTitle);
-      if (right) return Move(OpenEchosPullDown(c), S::ViewItem);
-      break;
-    case S::ExitItem:
-      if (up) return Move(ReopenFirstPullDown(c), S::BeginItem);
-      if (left) return Move(HighlightExitTitle(c), S::ExitTitle);
-      if (right) return Move(OpenEchosPullDown(c), S::ViewItem);
-      break;
-    case S::ViewItem:
-      if (down) return Move(HighlightEchosItem(c, EchosItem::Print), S::PrintItem);
-      if (left) return Redraw();
-      if (right) return Move(HighlightExitTitle(c), S::ExitTitle);
-      break;
-    case S::PrintItem:
-      if (up) return Move(RedrawEchosPullDown(c), S::ViewItem);
-      if (down) return Move(HighlightEchosItem(c, EchosItem::Output), S::OutputItem);
-      if (left) return Redraw();
-      if (right) return Move(HighlightExitTitle(c), S::ExitTitle);
-      break;
-    case S::OutputItem:
-      if (up) return Move(HighlightEchosItem(c, EchosItem::Print), S::PrintItem);
-      if (left) return Redraw();
-      if (right) return Move(HighlightExitTitle(c), S::ExitTitle);
-      break;
-    case S::ExitTitle:
-      if (left) return Move(OpenEchosPullDown(c), S::ViewItem);
-      if (right) return Move(ReopenFirstPullDown(c), S::BeginItem);
-      break;
+  const std::optional<MenuKey> arrow = MenuKeyOf(key);
+  for (const Move& move : kMoves) {
+    if (move.from != state_ || arrow != move.key) continue;
+    trap_.Run(move.draw(console_, move.to));
+    state_ = move.to;
+    return;
   }
   console_.Beep();
 }
 
 void Menu::Enter() {
-  const std::function<MenuReturn()>* action = nullptr;
-  switch (state_) {
-    case MenuState::BeginItem: action = &actions_.applicantForm; break;
-    case MenuState::ExitItem:
-    case MenuState::ExitTitle:
-      if (actions_.farewell) return actions_.farewell();
-      break;
-    case MenuState::ViewItem: action = &actions_.viewEchoList; break;
-    case MenuState::PrintItem: action = &actions_.printEchoList; break;
-    case MenuState::OutputItem: action = &actions_.writeEchoListFile; break;
-  }
-  if (!action || !*action) return console_.Beep();  // an item whose action is not there yet
-  Return((*action)());
+  for (const Action& action : actions_)
+    if (action.state == state_ && action.run) return Return(action.run());
+  console_.Beep();  // an item whose action is not there yet
 }
 
 void Menu::Return(MenuReturn how) {
   switch (how) {
     case MenuReturn::Restart: Restart(); break;
     case MenuReturn::RedrawToBegin: Redraw(); break;
-    case MenuReturn::StayOnOutput: state_ = MenuState::OutputItem; break;
+    case MenuReturn::StayOnItem: break;
   }
 }
 

@@ -1,28 +1,29 @@
 // The menu bar, its two pull-downs and the state machine that moves the highlight through
-// them. Actions plug in through Actions; each tells the menu where to come back to.
+// them. Actions plug in by state; each tells the menu where to come back to.
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/error_trap.h"
-#include "app/menu_screens.h"
+#include "app/menu_items.h"
 #include "console/console.h"
 
 namespace quorvale {
 
-enum class MenuState { BeginItem, ExitItem, ViewItem, PrintItem, OutputItem, ExitTitle };
-
-// Where an action hands control back to the menus.
-enum class MenuReturn { Restart, RedrawToBegin, StayOnOutput };
+// Where an action hands control back to the menus: the start screen after clearing it, the start
+// screen drawn over what the action left, or the item it was started from, as the action left
+// the screen.
+enum class MenuReturn { Restart, RedrawToBegin, StayOnItem };
 
 class Menu {
  public:
-  struct Actions {
-    std::function<MenuReturn()> applicantForm;
-    std::function<void()> farewell;  // ends the run
-    std::function<MenuReturn()> viewEchoList;
-    std::function<MenuReturn()> printEchoList;
-    std::function<MenuReturn()> writeEchoListFile;
+  // What Enter starts in a state. The farewell ends the run and never returns.
+  struct Action {
+    MenuState state = MenuState::BeginItem;
+    std::function<MenuReturn()> run;
   };
+  using Actions = std::vector<Action>;
 
   Menu(Console& console, ErrorTrap& trap, Actions actions);
 
@@ -38,7 +39,6 @@ class Menu {
   void HandleKey(const std::string& key);
 
  private:
-  void Move(const Steps& redraw, MenuState next);
   void Enter();
   void Return(MenuReturn how);
 

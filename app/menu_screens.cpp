@@ -1,62 +1,64 @@
 #include "app/menu_screens.h"
 
+#include "app/screen_pieces.h"
+
 namespace quorvale {
 
-Steps StartScreen(Console& c) {
+Steps StartScreen(Console& c, MenuState to) {
   Steps s(c);
   DrawMenuBar(s, MenuBarItem::EnterYourInfo);
   DrawRule(s);
   DrawBackdrop(s, 4, 23);
   DrawTitle(s);
   DrawMenuBar(s, MenuBarItem::EnterYourInfo);
-  DrawFirstPullDownFrame(s);
-  DrawFirstPullDownItems(s, FirstItem::Begin);
+  DrawPullDownFrame(s, to);
+  DrawPullDownItems(s, to);
   return s;
 }
 
-Steps HighlightExitItem(Console& c) {
+Steps HighlightItemSettingGrey(Console& c, MenuState to) {
   Steps s(c);
-  DrawFirstPullDownItems(s, FirstItem::Exit);
+  DrawPullDownItems(s, to);
   s.Color(7, 0);
   return s;
 }
 
-Steps ReopenFirstPullDown(Console& c) {
+Steps HighlightItem(Console& c, MenuState to) {
   Steps s(c);
-  DrawMenuBar(s, MenuBarItem::EnterYourInfo);
-  DrawFirstPullDownFrame(s);
-  DrawFirstPullDownItems(s, FirstItem::Begin);
+  DrawPullDownItems(s, to);
   return s;
 }
 
-Steps OpenEchosPullDown(Console& c) {
+Steps ReopenPullDown(Console& c, MenuState to) {
+  Steps s(c);
+  DrawMenuBar(s, MenuBarOf(to));
+  DrawPullDownFrame(s, to);
+  DrawPullDownItems(s, to);
+  return s;
+}
+
+Steps OpenEchosPullDown(Console& c, MenuState to) {
   Steps s(c);
   DrawMenuBar(s, MenuBarItem::Echos);
   DrawRule(s);
   DrawBackdrop(s, 4, 7);
-  DrawEchosPullDownFrame(s);
-  DrawEchosPullDownItems(s, EchosItem::View);
+  DrawPullDownFrame(s, to);
+  DrawPullDownItems(s, to);
   return s;
 }
 
-Steps RedrawEchosPullDown(Console& c) {
+Steps RedrawPullDown(Console& c, MenuState to) {
   Steps s(c);
-  DrawEchosPullDownFrame(s);
-  DrawEchosPullDownItems(s, EchosItem::View);
+  DrawPullDownFrame(s, to);
+  DrawPullDownItems(s, to);
   return s;
 }
 
-Steps HighlightExitTitle(Console& c) {
+Steps HighlightExitTitle(Console& c, MenuState /*to*/) {
   Steps s(c);
   DrawMenuBar(s, MenuBarItem::Exit);
   DrawRule(s);
   DrawBackdrop(s, 4, 9);
-  return s;
-}
-
-Steps HighlightEchosItem(Console& c, EchosItem item) {
-  Steps s(c);
-  DrawEchosPullDownItems(s, item);
   return s;
 }
 

@@ -36,27 +36,34 @@ int Program::Run() {
   }
 }
 
+// What Enter starts on each item, and where the menu comes back to after it.
 Menu::Actions Program::MakeActions() {
-  Menu::Actions a;
-  a.applicantForm = [this] {
-    if (RunApplicantForm(console_, trap_, record_) == FormOutcome::Left) return MenuReturn::RedrawToBegin;
-    WriteApplication(console_, trap_, file_, record_);
-    return MenuReturn::Restart;
+  const auto farewell = [this]() -> MenuReturn { ShowFarewell(console_, trap_, record_); };
+  return {
+      {MenuState::BeginItem,
+       [this] {
+         if (RunApplicantForm(console_, trap_, record_) == FormOutcome::Left) return MenuReturn::RedrawToBegin;
+         WriteApplication(console_, trap_, file_, record_);
+         return MenuReturn::Restart;
+       }},
+      {MenuState::ExitItem, farewell},
+      {MenuState::ViewItem,
+       [this] {
+         ViewEchoList(console_, trap_);
+         return MenuReturn::Restart;
+       }},
+      {MenuState::PrintItem,
+       [this] {
+         PrintEchoList(console_, trap_, printer_);
+         return MenuReturn::Restart;
+       }},
+      {MenuState::OutputItem,
+       [this] {
+         WriteEchoListFile(console_, trap_, file_);
+         return MenuReturn::StayOnItem;
+       }},
+      {MenuState::ExitTitle, farewell},
   };
-  a.farewell = [this] { ShowFarewell(console_, trap_, record_); };
-  a.viewEchoList = [this] {
-    ViewEchoList(console_, trap_);
-    return MenuReturn::Restart;
-  };
-  a.printEchoList = [this] {
-    PrintEchoList(console_, trap_, printer_);
-    return MenuReturn::Restart;
-  };
-  a.writeEchoListFile = [this] {
-    WriteEchoListFile(console_, trap_, file_);
-    return MenuReturn::StayOnOutput;
-  };
-  return a;
 }
 
 // In order: no failure reaches the trap any more; both channels close (one that fails to is

@@ -1,7 +1,5 @@
 #include "app/screen_pieces.h"
 
-#include <array>
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,32 +9,29 @@ namespace quorvale {
 
 namespace {
 
-void Item(Steps& s, int row, int column, std::string_view text, bool highlighted) {
-  if (highlighted) s.Color(1, 7);
-  else s.Color(3, 0);
-  s.Put(row, column, std::string(text));
-}
-
 // A pull-down hangs from the rule: its frame's top on row 3, its items on the rows below, one
-// column inside the frame, in the order of their enum.
+// column inside the frame, as many rows as it has items.
+constexpr int kPullDownTop = 3;
 struct PullDown {
+  MenuBarItem under = MenuBarItem::EnterYourInfo;
   int left = 0;
   int inner = 0;
-  std::array<std::string_view, 3> items{};
-  std::size_t count = 0;
 };
-constexpr int kPullDownTop = 3;
-constexpr PullDown kFirstPullDown{5, 9, {" Begin   ", " Exit    "}, 2};
-constexpr PullDown kEchosPullDown{35, 18, {" View Echo List   ", " Print Echo List  ", " Output to File   "}, 3};
+constexpr PullDown kPullDowns[] = {
+    {MenuBarItem::EnterYourInfo, 5, 9},
+    {MenuBarItem::Echos, 35, 18},
+};
 
-void DrawPullDownFrame(Steps& s, const PullDown& p) {
-  s.Color(11, 0);
-  s.Frame(kPullDownTop, kPullDownTop + static_cast<int>(p.count) + 1, p.left, p.inner);
+const PullDown* FindPullDown(MenuBarItem under) {
+  for (const PullDown& p : kPullDowns)
+    if (p.under == under) return &p;
+  return nullptr;
 }
 
-void DrawPullDownItems(Steps& s, const PullDown& p, std::size_t highlighted) {
-  for (std::size_t i = 0; i < p.count; ++i)
-    Item(s, kPullDownTop + 1 + static_cast<int>(i), p.left + 1, p.items[i], i == highlighted);
+int ItemCount(MenuBarItem under) {
+  int count = 0;
+  for (const PullDownItem& i : kPullDownItems) count += i.under == under ? 1 : 0;
+  return count;
 }
 
 }  // namespace
@@ -78,16 +73,25 @@ void DrawTitle(Steps& s) {
   s.Put(22, 16, " TALVEN Application Creator - Corin Vastelle ");
 }
 
-void DrawFirstPullDownFrame(Steps& s) { DrawPullDownFrame(s, kFirstPullDown); }
-
-void DrawFirstPullDownItems(Steps& s, FirstItem highlighted) {
-  DrawPullDownItems(s, kFirstPullDown, static_cast<std::size_t>(highlighted));
+void DrawPullDownFrame(Steps& s, MenuState item) {
+  const MenuBarItem under = MenuBarOf(item);
+  const PullDown* p = FindPullDown(under);
+  if (!p) return;
+  s.Color(11, 0);
+  s.Frame(kPullDownTop, kPullDownTop + ItemCount(under) + 1, p->left, p->inner);
 }
 
-void DrawEchosPullDownFrame(Steps& s) { DrawPullDownFrame(s, kEchosPullDown); }
-
-void DrawEchosPullDownItems(Steps& s, EchosItem highlighted) {
-  DrawPullDownItems(s, kEchosPullDown, static_cast<std::size_t>(highlighted));
+void DrawPullDownItems(Steps& s, MenuState highlighted) {
+  const MenuBarItem under = MenuBarOf(highlighted);
+  const PullDown* p = FindPullDown(under);
+  if (!p) return;
+  int row = kPullDownTop + 1;
+  for (const PullDownItem& i : kPullDownItems) {
+    if (i.under != under) continue;
+    if (i.state == highlighted) s.Color(1, 7);
+    else s.Color(3, 0);
+    s.Put(row++, p->left + 1, std::string(i.text));
+  }
 }
 
 }  // namespace quorvale

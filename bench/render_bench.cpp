@@ -78,7 +78,7 @@ void EighteenCellsInOneRow(benchmark::State& state) {
   ScriptedTerminal terminal({});
   Console console(terminal);
   DrawStartScreen(console);
-  ErrorTrap(console).Run(RedrawEchosPullDown(console));
+  ErrorTrap(console).Run(RedrawPullDown(console, MenuState::ViewItem));
   console.Show();
   constexpr std::string_view kItem = " Print Echo List  ";
   auto drawItem = [&](bool highlighted) {

@@ -51,7 +51,7 @@ void WriteEchoListFile(Console& console, ErrorTrap& trap, FileChannel& file) {
   s.Add([&file] { file.Open(kEchoListFileName); });
   for (std::string& line : FileEchoListLines()) s.Add([&file, line = std::move(line)] { file.PutLine(line); });
   s.Add([&file] { file.Close(); });
-  DrawEchosPullDownItems(s, EchosItem::Output);
+  DrawPullDownItems(s, MenuState::OutputItem);
   trap.Run(s);
 }
 

@@ -60,7 +60,7 @@ class EchoListingTest : public ::testing::Test {
 
 class FileListingTest : public EchoListingTest {
  protected:
-  FileListingTest() { DrawEchosPullDownOpen(console, EchosItem::Output); }
+  FileListingTest() { DrawEchosPullDownOpen(console, MenuState::OutputItem); }
   std::string Written() { return ReadFileBytes(workDir.path() / "QUORVALE.NA"); }
 };
 
@@ -131,7 +131,7 @@ TEST_F(FileListingTest, AFileThatCannotBeWrittenEndsTheRunWithTheReport) {
 
 class PrintedListingTest : public EchoListingTest {
  protected:
-  PrintedListingTest() { DrawEchosPullDownOpen(console, EchosItem::Print); }
+  PrintedListingTest() { DrawEchosPullDownOpen(console, MenuState::PrintItem); }
 };
 
 TEST_F(PrintedListingTest, SendsTheFortyEightLinesAndLeavesTheScreenAlone) {

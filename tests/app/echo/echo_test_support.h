@@ -22,11 +22,11 @@ namespace quorvale::testing {
 
 // The start screen after Right from " Begin   " and Down to the given item: the Echos
 // pull-down open on it.
-inline void DrawEchosPullDownOpen(Console& console, EchosItem highlighted) {
+inline void DrawEchosPullDownOpen(Console& console, MenuState highlighted) {
   ErrorTrap trap(console);
   trap.Run(StartScreen(console));
-  trap.Run(OpenEchosPullDown(console));
-  if (highlighted != EchosItem::View) trap.Run(HighlightEchosItem(console, highlighted));
+  trap.Run(OpenEchosPullDown(console, MenuState::ViewItem));
+  if (highlighted != MenuState::ViewItem) trap.Run(HighlightItem(console, highlighted));
 }
 
 // Calls onIdle whenever the program sleeps for a key with nothing typed; onIdle may type one.

@@ -24,7 +24,7 @@ class EchoViewerTest : public ::testing::Test {
  protected:
   EchoViewerTest() : console(terminal), trap(console) {
     trap.Arm();
-    DrawEchosPullDownOpen(console, EchosItem::View);
+    DrawEchosPullDownOpen(console, MenuState::ViewItem);
   }
 
   // Runs the viewer, keeping the screen as it stands at each key wait and answering with a key.
