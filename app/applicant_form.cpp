@@ -6,6 +6,7 @@
 #include "app/screen_pieces.h"
 #include "app/steps.h"
 #include "console/keystroke.h"
+#include "console/palette.h"
 
 namespace quorvale {
 
@@ -35,11 +36,11 @@ void DrawForm(Console& c, ErrorTrap& trap) {
   DrawMenuBar(s, MenuBarItem::EnterYourInfo);
   DrawRule(s);
   DrawBackdrop(s, 4, 6);
-  s.Color(11, 0);
+  s.Color(palette::kLightCyan, palette::kBlack);
   s.Frame(kFrameTop, kFrameBottom, kFrameLeft, kFrameInner);
-  s.Color(14, 1);
+  s.Color(palette::kYellow, palette::kBlue);
   s.Put(kFrameTop, kCaptionColumn, " Entering Info ");
-  s.Color(7, 0);
+  s.Color(palette::kLightGrey, palette::kBlack);
   for (std::size_t i = 0; i < kApplicantFields.size(); ++i)
     s.Put(FieldRow(i), kLabelColumn, std::string(kApplicantFields[i].formLabel));
   trap.Run(s);
@@ -50,14 +51,14 @@ void AskQuestions(Console& c, ErrorTrap& trap, ApplicantRecord& record) {
     const int row = FieldRow(i);
     std::string answer;
     Steps s(c);
-    s.Color(1, 2);
+    s.Color(palette::kBlue, palette::kGreen);
     s.Put(row, kAnswerColumn, RepeatChar(kBarWidth, std::string(1, glyph::kLightShade)));
     s.Locate(row, kAnswerColumn);
     s.Add([&] { answer = c.EditField(); });
     s.Locate(row, kAnswerColumn);
-    s.Color(7, 0);
+    s.Color(palette::kLightGrey, palette::kBlack);
     s.Line(std::string(kBarWidth, ' '));
-    s.Color(3, 0);
+    s.Color(palette::kCyan, palette::kBlack);
     s.Add([&] {
       c.Locate(row, kAnswerColumn);
       c.PutLine(answer);
@@ -82,7 +83,7 @@ Answer WaitForAnswer(Console& c) {
 Answer AskClosingQuestion(Console& c, ErrorTrap& trap) {
   Answer answer = Answer::Escape;
   Steps s(c);
-  s.Color(7, 0);
+  s.Color(palette::kLightGrey, palette::kBlack);
   s.Put(kQuestionRow, kLabelColumn, "Does the above information look correct? (Y/N/ESC)");
   s.Add([&] { answer = WaitForAnswer(c); });
   trap.Run(s);
@@ -92,7 +93,7 @@ Answer AskClosingQuestion(Console& c, ErrorTrap& trap) {
 void TellLastNameMissing(Console& c, ErrorTrap& trap) {
   Steps s(c);
   s.Locate(kQuestionRow, kLabelColumn);
-  s.Color(14, 0);
+  s.Color(palette::kYellow, palette::kBlack);
   s.Line("You MUST enter a LAST name!  [ENTER]              ");
   s.WaitForKey();
   trap.Run(s);

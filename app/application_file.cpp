@@ -3,6 +3,7 @@
 #include "app/contact_settings.h"
 #include "app/steps.h"
 #include "channels/file_name.h"
+#include "console/palette.h"
 #include "console/run_end.h"
 
 namespace quorvale {
@@ -49,12 +50,13 @@ void ShowFarewell(Console& c, ErrorTrap& trap, const ApplicantRecord& record) {
   std::string name;
   Steps s(c);
   s.Add([&] { name = ApplicationFileName(record); });
+  // Cleared in the colour the menu's last move left (7 on 0).
   s.Clear();
-  s.Color(14, 0);
+  s.Color(palette::kYellow, palette::kBlack);
   s.Line(" ");
   s.Put(10, 18, "        Thank you for joining Quorvale");
   s.Put(11, 18, "         I am sure you will enjoy it!");
-  s.Color(3, 0);
+  s.Color(palette::kCyan, palette::kBlack);
   s.Add([&] {
     c.Locate(13, 18);
     c.PutText("   Don't forget to send the ");
@@ -68,7 +70,7 @@ void ShowFarewell(Console& c, ErrorTrap& trap, const ApplicantRecord& record) {
     c.PutText(CoordinatorAddress);
     c.PutLine(".");
   });
-  s.Color(7, 0);
+  s.Color(palette::kLightGrey, palette::kBlack);
   s.Put(17, 18, "         Programmed by Corin Vastelle");
   trap.Run(s);
   throw EndOfRun::Finished();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/palette.h"
 #include "console/run_end.h"
 
 namespace quorvale {
@@ -25,11 +26,14 @@ void ErrorTrap::Handle(ErrorCode code) {
   try {
     switch (code) {
       case code::kDeviceFault:
-        console_.SetColor(4);  // stays set after the trap
+        console_.SetColor(palette::kRed);  // stays set after the trap
         console_.PutLine();
         console_.PromptLine("Please check that the printer is on, and press Enter.");
         break;
-      case code::kOutOfPaper: console_.PromptLine("Please put paper in the printer and press Enter."); break;
+      case code::kOutOfPaper:
+        // Where the action left the cursor, in the colour in force: red after a fault prompt.
+        console_.PromptLine("Please put paper in the printer and press Enter.");
+        break;
       default:
         console_.PutText("Unexpected error code ");
         console_.PutText(std::int64_t{code});

@@ -58,6 +58,8 @@ Menu::Menu(Console& console, ErrorTrap& trap, Actions actions)
 
 void Menu::Restart() {
   Steps s(console_);
+  // Cleared in whatever colour the action left in force; the rows the start screen does not
+  // draw (1, 24 and 25) keep it.
   s.Clear();
   s.Add([this] { trap_.Arm(); });
   trap_.Run(s);

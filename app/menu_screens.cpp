@@ -1,6 +1,7 @@
 #include "app/menu_screens.h"
 
 #include "app/screen_pieces.h"
+#include "console/palette.h"
 
 namespace quorvale {
 
@@ -19,7 +20,9 @@ Steps StartScreen(Console& c, MenuState to) {
 Steps HighlightItemSettingGrey(Console& c, MenuState to) {
   Steps s(c);
   DrawPullDownItems(s, to);
-  s.Color(7, 0);
+  // Left set for whatever draws next: the farewell, on Enter here, clears the screen in it, as it
+  // does after the move onto the Exit title, whose backdrop leaves the same colour.
+  s.Color(palette::kLightGrey, palette::kBlack);
   return s;
 }
 

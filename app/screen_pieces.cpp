@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/glyphs.h"
+#include "console/palette.h"
 
 namespace quorvale {
 
@@ -48,26 +49,26 @@ void DrawMenuBar(Steps& s, MenuBarItem highlighted) {
       {MenuBarItem::Exit, 58, " Exit "},
   };
   for (const Entry& e : kEntries) {
-    if (e.item == highlighted) s.Color(1, 3);
-    else s.Color(3, 0);
+    if (e.item == highlighted) s.Color(palette::kBlue, palette::kCyan);
+    else s.Color(palette::kCyan, palette::kBlack);
     s.Put(2, e.column, std::string(e.text));
   }
 }
 
 void DrawRule(Steps& s) {
-  s.Color(1, 0);
+  s.Color(palette::kBlue, palette::kBlack);
   s.Put(3, 1, RepeatChar(78, std::string(1, glyph::kDouble)));
 }
 
 void DrawBackdrop(Steps& s, int firstRow, int lastRow) {
-  s.Color(7, 0);
+  s.Color(palette::kLightGrey, palette::kBlack);
   s.Locate(firstRow, 1);
   const std::string shade = RepeatChar(78, std::string(1, glyph::kMediumShade));
   for (int row = firstRow; row <= lastRow; ++row) s.Line(shade);
 }
 
 void DrawTitle(Steps& s) {
-  s.Color(0, 7);
+  s.Color(palette::kBlack, palette::kLightGrey);
   s.Put(12, 27, " Quorvale  Application ");
   s.Put(13, 32, "  Generator  ");
   s.Put(22, 16, " TALVEN Application Creator - Corin Vastelle ");
@@ -77,7 +78,7 @@ void DrawPullDownFrame(Steps& s, MenuState item) {
   const MenuBarItem under = MenuBarOf(item);
   const PullDown* p = FindPullDown(under);
   if (!p) return;
-  s.Color(11, 0);
+  s.Color(palette::kLightCyan, palette::kBlack);
   s.Frame(kPullDownTop, kPullDownTop + ItemCount(under) + 1, p->left, p->inner);
 }
 
@@ -88,8 +89,8 @@ void DrawPullDownItems(Steps& s, MenuState highlighted) {
   int row = kPullDownTop + 1;
   for (const PullDownItem& i : kPullDownItems) {
     if (i.under != under) continue;
-    if (i.state == highlighted) s.Color(1, 7);
-    else s.Color(3, 0);
+    if (i.state == highlighted) s.Color(palette::kBlue, palette::kLightGrey);
+    else s.Color(palette::kCyan, palette::kBlack);
     s.Put(row++, p->left + 1, std::string(i.text));
   }
 }

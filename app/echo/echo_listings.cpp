@@ -4,6 +4,7 @@
 #include "app/echo/echo_areas.h"
 #include "app/screen_pieces.h"
 #include "app/steps.h"
+#include "console/palette.h"
 
 namespace quorvale {
 
@@ -32,9 +33,10 @@ std::vector<std::string> FileEchoListLines() {
 
 void PrintEchoList(Console& console, ErrorTrap& trap, ListingChannel& printer) {
   Steps s(console);
-  // Nothing is drawn and the cursor stays where the pull-down left it: a printer prompt from
-  // the trap appears there, in this colour.
-  s.Color(15, 0);
+  // Nothing is drawn and the cursor stays where the pull-down's items left it (column 1 under
+  // them): a printer prompt from the trap appears there, in this colour, red once the trap has
+  // asked to check the printer.
+  s.Color(palette::kBrightWhite, palette::kBlack);
   for (std::string& line : PrintedEchoListLines()) s.Add([&printer, line = std::move(line)] { printer.PutLine(line); });
   // A step of its own, so that it comes after the last line even when that line failed.
   s.Add([&printer] { printer.EndListing(); });
@@ -43,7 +45,7 @@ void PrintEchoList(Console& console, ErrorTrap& trap, ListingChannel& printer) {
 
 void WriteEchoListFile(Console& console, ErrorTrap& trap, FileChannel& file) {
   Steps s(console);
-  s.Color(7, 0);
+  s.Color(palette::kLightGrey, palette::kBlack);
   s.Put(4, 36, "  Creating File   ");
   s.Put(5, 36, "   QUORVALE.NA    ");
   s.Put(6, 36, "     [PAUSE]      ");

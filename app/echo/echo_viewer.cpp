@@ -8,6 +8,7 @@
 #include "app/echo/echo_areas.h"
 #include "app/screen_pieces.h"
 #include "app/steps.h"
+#include "console/palette.h"
 
 namespace quorvale {
 
@@ -29,14 +30,14 @@ constexpr Prompt kMorePrompt{26, "   Press any key to continue."};
 constexpr Prompt kLastPrompt{18, "  END OF LIST     Press any key to continue."};
 
 void AddPage(Steps& s, std::span<const EchoArea> areas, const Prompt& prompt) {
-  s.Color(11, 0);
+  s.Color(palette::kLightCyan, palette::kBlack);
   s.Frame(4, 22, 5, 69);
-  s.Color(3, 0);
+  s.Color(palette::kCyan, palette::kBlack);
   s.Put(5, kTextColumn, std::string(6, ' ') + "Send all Areafixes and mail to " + std::string(HubAddress));
   s.Put(6, kTextColumn, std::string(67, '_'));
   int row = kFirstAreaRow;
   for (const EchoArea& area : areas) s.Put(row++, kTextColumn, EchoScreenLine(area));
-  s.Color(7, 0);
+  s.Color(palette::kLightGrey, palette::kBlack);
   s.Put(kPromptRow, prompt.column, std::string(prompt.text));
   s.WaitForKey();
 }
