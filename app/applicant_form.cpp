@@ -49,21 +49,22 @@ void DrawForm(Console& c, ErrorTrap& trap) {
 void AskQuestions(Console& c, ErrorTrap& trap, ApplicantRecord& record) {
   for (std::size_t i = 0; i < kApplicantFields.size(); ++i) {
     const int row = FieldRow(i);
-    std::string answer;
     Steps s(c);
+    // The line typed, redisplayed and kept: empty for the steps after an entry that failed.
+    std::string& answer = s.Shared(std::string());
     s.Color(palette::kBlue, palette::kGreen);
     s.Put(row, kAnswerColumn, RepeatChar(kBarWidth, std::string(1, glyph::kLightShade)));
     s.Locate(row, kAnswerColumn);
-    s.Add([&] { answer = c.EditField(); });
+    s.Add([&c, &answer] { answer = c.EditField(); });
     s.Locate(row, kAnswerColumn);
     s.Color(palette::kLightGrey, palette::kBlack);
     s.Line(std::string(kBarWidth, ' '));
     s.Color(palette::kCyan, palette::kBlack);
-    s.Add([&] {
+    s.Add([&c, &answer, row] {
       c.Locate(row, kAnswerColumn);
       c.PutLine(answer);
     });
-    s.Add([&] { record.*kApplicantFields[i].member = answer; });
+    s.Add([&record, &answer, i] { record.*kApplicantFields[i].member = answer; });
     trap.Run(s);
   }
 }
@@ -81,11 +82,12 @@ Answer WaitForAnswer(Console& c) {
 }
 
 Answer AskClosingQuestion(Console& c, ErrorTrap& trap) {
-  Answer answer = Answer::Escape;
   Steps s(c);
+  // Esc when the wait failed: the form is left rather than asked again.
+  Answer& answer = s.Shared(Answer::Escape);
   s.Color(palette::kLightGrey, palette::kBlack);
   s.Put(kQuestionRow, kLabelColumn, "Does the above information look correct? (Y/N/ESC)");
-  s.Add([&] { answer = WaitForAnswer(c); });
+  s.Add([&c, &answer] { answer = WaitForAnswer(c); });
   trap.Run(s);
   return answer;
 }
