@@ -1,7 +1,10 @@
 #include "app/this_terminal.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "app/program.h"
@@ -12,7 +15,26 @@
 
 namespace quorvale {
 
+namespace {
+
+// A standard descriptor the program was started without is taken on /dev/null before anything
+// is opened: otherwise the program's own first pipe or file would become its "standard input"
+// or "screen". A closed standard input then reads as an empty one.
+void TakeStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", (fd == 0 ? O_RDONLY : O_WRONLY) | O_NOCTTY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
+
+}  // namespace
+
 int RunOnThisTerminal() {
+  TakeStandardDescriptors();
   // A closed pipe or a full disk shows up as an error code from write(), which the channels
   // report; neither may end the process behind the terminal's back.
   ::signal(SIGPIPE, SIG_IGN);

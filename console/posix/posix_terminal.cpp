@@ -29,11 +29,12 @@ namespace {
 // cursor keys send the plain arrows as CSI, so that an SS3 arrow can only be PuTTY's Ctrl with
 // it, even in a terminal an earlier program left in application mode.
 constexpr std::string_view kStartModes = "\x1b[?25l\x1b[?7l\x1b[?1036h\x1b[?1l";
-// Back to what a shell expects: plain colours, a visible cursor of the usual shape. The shape
+// Back to what a shell expects: a frame cut off by a signal shown at once (synchronized output
+// ended), plain colours, a visible cursor of the usual shape. The shape
 // is the steady block that most terminals start with (and that the terminal descriptions of
 // the xterm family reset to); the shape number 0, "the terminal's own", is a blinking block to
 // several of them. Normal cursor keys are what a shell expects too: they stay.
-constexpr std::string_view kRestoreModes = "\x1b[0m\x1b[?25h\x1b[2 q\x1b[?7h\x1b[?1036l";
+constexpr std::string_view kRestoreModes = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[2 q\x1b[?7h\x1b[?1036l";
 // The Linux console's own cursor shape back to its default (it ignores the one above).
 constexpr std::string_view kConsoleCursorDefault = "\x1b[?0c";
 
@@ -65,6 +66,17 @@ bool IsLinuxConsole(int fd) {
 void SetNonBlockingCloseOnExec(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+}
+
+// The terminal behind fd opened once more, non-blocking: a file description of the program's
+// own, so that the shell's stays blocking whatever happens to the program. -1 if it cannot be.
+int OpenScreen(int fd) {
+  char name[256];
+  if (::ttyname_r(fd, name, sizeof name) != 0) return -1;
+  int screen;
+  do screen = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  while (screen < 0 && errno == EINTR);
+  return screen;
 }
 
 }  // namespace
@@ -101,6 +113,7 @@ bool PosixTerminal::Open() {
     }
   }
   modes_.screenModes = outputIsTty_;
+  if (outputIsTty_) modes_.screen = OpenScreen(out_);
   start_ = std::string(kStartModes);
   restore_ = std::string(kRestoreModes) + std::string(linuxConsole_ ? kConsoleCursorDefault : "");
   modes_.restore = restore_;
@@ -120,10 +133,10 @@ void PosixTerminal::Restore() {
   SignalBlock block;
   GiveBackSignals(!outputGone_);
   open_ = false;
-  // Closed only now that no handler can write to it.
-  for (int fd : {wakeRead_, wakeWrite_})
+  // Closed only now that no handler can write to them.
+  for (int fd : {wakeRead_, wakeWrite_, modes_.screen})
     if (fd >= 0) ::close(fd);
-  wakeRead_ = wakeWrite_ = -1;
+  wakeRead_ = wakeWrite_ = modes_.screen = -1;
 }
 
 // Back from a stop: the shell had the terminal meanwhile. In the background the terminal is
@@ -141,7 +154,9 @@ void PosixTerminal::ResumeIfContinued() {
 
 void PosixTerminal::WriteBytes(std::string_view bytes) {
   if (outputGone_ || bytes.empty()) return;
-  if (WriteFully(out_, bytes.data(), bytes.size(), -1)) return;
+  const bool written = open_ && modes_.screen >= 0 ? WriteFrame(bytes.data(), bytes.size())
+                                                   : WriteFully(out_, bytes.data(), bytes.size(), -1);
+  if (written) return;
   // The terminal has gone (hang-up, closed pipe) or cannot take output at all: nothing more
   // is written, and a terminal that is gone sends no more keys either.
   const int reason = errno;

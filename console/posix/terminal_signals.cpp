@@ -1,30 +1,45 @@
 #include "console/posix/terminal_signals.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 
 namespace quorvale {
 
 namespace {
 
-// Signals that end the run; the terminal is put back first. The fatal ones after them are
-// best effort: they pass on to whatever handled them before.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kTakenSignals[] = {SIGINT,  SIGWINCH, SIGTSTP, SIGCONT, SIGPIPE, SIGTERM, SIGHUP,
-                                 SIGQUIT, SIGSEGV,  SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
-constexpr int kTakenCount = sizeof kTakenSignals / sizeof kTakenSignals[0];
+// Signals whose default action ends the process and that a program may catch: the terminal
+// is put back first, then the signal ends the run with its own status. The real-time signals
+// join them when they are taken (their numbers are known only at run time). SIGPIPE is not
+// among them: a closed pipe is an error code of write(), never the end.
+constexpr int kEndingSignals[] = {
+    SIGTERM,   SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// The fatal ones are best effort: they pass on to whatever handled them before.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr int kSignalSlots = 65;  // signal numbers index the tables below
 
 // Everything the handlers touch. Only one terminal holds the signals at a time, so one copy.
 struct SignalShared {
   TerminalModes modes;
   int wakeWrite = -1;
-  struct sigaction previous[kTakenCount] = {};
-  bool taken[kTakenCount] = {};
+  struct sigaction previous[kSignalSlots] = {};
+  bool taken[kSignalSlots] = {};
 };
 SignalShared g_shared;
 volatile std::sig_atomic_t g_open = 0;     // a terminal holds the signals
@@ -35,16 +50,112 @@ std::atomic<bool> g_repaintRequest{false};
 std::atomic<bool> g_sizeChanged{true};  // the size is asked of the terminal again
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// The frame going out, for a handler that has to cut into it. While inWrite is set a write()
+// is under way or its count not yet counted in: a stop or an end waits for it (the write does
+// not block) and runs from WriteFrame as soon as it returns.
+std::atomic<bool> g_inWrite{false};
+std::atomic<int> g_deferred{0};
+std::atomic<const char*> g_frameData{nullptr};
+std::atomic<std::size_t> g_frameSize{0};
+std::atomic<std::size_t> g_frameSent{0};
+static_assert(std::atomic<std::size_t>::is_always_lock_free && std::atomic<const char*>::is_always_lock_free);
+
 void Wake() {
   if (g_shared.wakeWrite < 0) return;
   const char byte = 0;
   [[maybe_unused]] ssize_t n = ::write(g_shared.wakeWrite, &byte, 1);  // a full pipe already wakes
 }
 
-int IndexOf(int sig) {
-  for (int i = 0; i < kTakenCount; ++i)
-    if (kTakenSignals[i] == sig) return i;
-  return -1;
+bool Valid(int sig) { return sig > 0 && sig < kSignalSlots; }
+
+std::int64_t NowMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Async-signal-safe: all of data to a non-blocking descriptor, or as much as the terminal
+// takes before the deadline.
+bool WriteBefore(int fd, const char* data, std::size_t size, std::int64_t deadlineMs) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const std::int64_t left = deadlineMs - NowMs();
+      if (left <= 0) return false;
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, static_cast<int>(left)) >= 0 || errno == EINTR) continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The terminal as it was found, output first. A frame cut inside a character gets that
+// character's last bytes before the end sequence, so that no half character swallows or
+// spoils its first escape.
+void PutBack(bool writeOutput) {
+  const TerminalModes& m = g_shared.modes;
+  if (m.screenModes && writeOutput) {
+    const std::int64_t deadline = NowMs() + kEndWriteMs;
+    int fd = m.screen;
+    int blockingFlags = -1;
+    if (fd < 0) {
+      // The shell's own descriptor: non-blocking only for as long as the end writes.
+      fd = m.out;
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0)
+        blockingFlags = flags;
+    }
+    const char* frame = g_frameData.load();
+    const std::size_t size = g_frameSize.load();
+    std::size_t sent = g_frameSent.load();
+    std::size_t rest = 0;
+    while (frame != nullptr && sent + rest < size && rest < 3 && IsContinuationByte(frame[sent + rest])) ++rest;
+    if (rest > 0 && WriteBefore(fd, frame + sent, rest, deadline)) g_frameSent.store(sent + rest);
+    WriteBefore(fd, m.restore.data(), m.restore.size(), deadline);
+    if (blockingFlags >= 0) ::fcntl(fd, F_SETFL, blockingFlags);
+  }
+  if (m.rawMode) ::tcsetattr(m.in, TCSANOW, &m.saved);
+}
+
+void EndNow(int sig) {
+  LeaveModes(true);
+  ::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::raise(sig);  // from a handler: delivered with the default action as the handler returns
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// A stop from outside (the keyboard's own suspend key arrives as a byte): put the terminal
+// back for the shell, stop, and set everything up again once continued.
+void StopNow() {
+  LeaveModes(true);
+  ::raise(SIGSTOP);
+  g_resumed = 1;
+  g_sizeChanged = true;
+  g_repaintRequest = true;
+  Wake();
+}
+
+// A stop or an end that came while a frame's write was under way.
+void RunDeferred() {
+  const int sig = g_deferred.exchange(0);
+  if (sig == 0) return;
+  if (sig == SIGTSTP) {
+    StopNow();
+  } else {
+    EndNow(sig);
+  }
 }
 
 void OnBreak(int) {
@@ -63,29 +174,27 @@ void OnResize(int) {
 }
 
 void OnEnd(int sig) {
-  LeaveModes(true);
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);  // delivered with the default action as the handler returns
+  if (g_inWrite.load()) {
+    g_deferred.store(sig);
+    return;
+  }
+  EndNow(sig);
 }
 
 void OnFatal(int sig, siginfo_t* info, void*) {
   LeaveModes(true);
-  const int i = IndexOf(sig);
-  if (i >= 0) ::sigaction(sig, &g_shared.previous[i], nullptr);
+  if (Valid(sig)) ::sigaction(sig, &g_shared.previous[sig], nullptr);
   // A fault recurs when the instruction runs again; a sent signal has to be sent again.
   if (info == nullptr || info->si_code <= 0) ::raise(sig);
 }
 
-// A stop from outside (the keyboard's own suspend key arrives as a byte): put the terminal
-// back for the shell, stop, and set everything up again once continued.
 void OnStop(int) {
   const int saved = errno;
-  LeaveModes(true);
-  ::raise(SIGSTOP);
-  g_resumed = 1;
-  g_sizeChanged = true;
-  g_repaintRequest = true;
-  Wake();
+  if (g_inWrite.load()) {
+    if (g_deferred.load() == 0) g_deferred.store(SIGTSTP);
+  } else {
+    StopNow();
+  }
   errno = saved;
 }
 
@@ -100,32 +209,39 @@ void OnContinue(int) {
   errno = saved;
 }
 
+template <typename Each>
+void ForEachEndingSignal(Each each) {
+  for (int sig : kEndingSignals) each(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && Valid(sig); ++sig) each(sig);
+}
+
 sigset_t AsyncSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int sig : {SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+  for (int sig : {SIGINT, SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, sig);
+  ForEachEndingSignal([&set](int sig) { sigaddset(&set, sig); });
   return set;
 }
 
 void Take(int sig, void (*handler)(int), bool keepIgnored) {
-  const int i = IndexOf(sig);
+  if (!Valid(sig)) return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  ::sigaction(sig, nullptr, &g_shared.previous[i]);
+  ::sigaction(sig, nullptr, &g_shared.previous[sig]);
   // A signal ignored when the program started (nohup, a background job) stays ignored.
-  if (keepIgnored && g_shared.previous[i].sa_handler == SIG_IGN) return;
-  g_shared.taken[i] = ::sigaction(sig, &action, nullptr) == 0;
+  if (keepIgnored && g_shared.previous[sig].sa_handler == SIG_IGN) return;
+  g_shared.taken[sig] = ::sigaction(sig, &action, nullptr) == 0;
 }
 
 void TakeFatal(int sig) {
-  const int i = IndexOf(sig);
+  if (!Valid(sig)) return;
   struct sigaction action {};
   action.sa_sigaction = OnFatal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND);
-  g_shared.taken[i] = ::sigaction(sig, &action, &g_shared.previous[i]) == 0;
+  g_shared.taken[sig] = ::sigaction(sig, &action, &g_shared.previous[sig]) == 0;
 }
 
 }  // namespace
@@ -149,6 +265,48 @@ bool WriteFully(int fd, const char* data, std::size_t size, int pollMs) {
   return true;
 }
 
+bool WriteFrame(const char* data, std::size_t size) {
+  const int fd = g_shared.modes.screen;
+  g_inWrite.store(true);
+  g_frameData.store(data);
+  g_frameSize.store(size);
+  g_frameSent.store(0);
+  g_inWrite.store(false);
+  RunDeferred();
+  int failure = 0;
+  for (;;) {
+    g_inWrite.store(true);
+    const std::size_t sent = g_frameSent.load();
+    if (sent >= size) break;
+    const ssize_t n = ::write(fd, data + sent, size - sent);
+    const int err = errno;
+    if (n > 0) g_frameSent.store(sent + static_cast<std::size_t>(n));
+    g_inWrite.store(false);
+    RunDeferred();
+    if (n > 0 || (n < 0 && err == EINTR)) continue;
+    if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
+      // The terminal is not taking output now: wait for it. A stop or an end that comes
+      // meanwhile runs in its handler, with the count above up to date.
+      pollfd p{fd, POLLOUT, 0};
+      const int ready = ::poll(&p, 1, -1);
+      if (ready > 0 && (p.revents & POLLNVAL) == 0) continue;
+      if (ready < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      failure = ready < 0 ? errno : EBADF;
+    } else {
+      failure = n == 0 ? EIO : err;
+    }
+    g_inWrite.store(true);
+    break;
+  }
+  g_frameData.store(nullptr);
+  g_frameSize.store(0);
+  g_frameSent.store(0);
+  g_inWrite.store(false);
+  RunDeferred();
+  errno = failure;
+  return failure == 0;
+}
+
 SignalBlock::SignalBlock() {
   const sigset_t set = AsyncSignals();
   ::sigprocmask(SIG_BLOCK, &set, &old_);
@@ -164,9 +322,10 @@ bool TakeSignals(const TerminalModes& modes, int wakeWrite) {
   g_repaintRequest = false;
   g_sizeChanged = true;
   g_resumed = 0;
+  g_deferred = 0;
   Take(SIGINT, OnBreak, true);
   Take(SIGWINCH, OnResize, false);
-  for (int sig : kEndingSignals) Take(sig, OnEnd, true);
+  ForEachEndingSignal([](int sig) { Take(sig, OnEnd, true); });
   Take(SIGTSTP, OnStop, true);
   Take(SIGCONT, OnContinue, false);
   Take(SIGPIPE, SIG_IGN, false);
@@ -183,17 +342,15 @@ void ModesEntered() {
 void LeaveModes(bool writeOutput) {
   if (!g_modesOn) return;
   g_modesOn = 0;
-  const TerminalModes& m = g_shared.modes;
-  if (m.screenModes && writeOutput) WriteFully(m.out, m.restore.data(), m.restore.size(), 1000);
-  if (m.rawMode) ::tcsetattr(m.in, TCSANOW, &m.saved);
+  PutBack(writeOutput);
 }
 
 void GiveBackSignals(bool writeOutput) {
   LeaveModes(writeOutput);
   g_open = 0;
-  for (int i = 0; i < kTakenCount; ++i) {
-    if (g_shared.taken[i]) ::sigaction(kTakenSignals[i], &g_shared.previous[i], nullptr);
-    g_shared.taken[i] = false;
+  for (int sig = 0; sig < kSignalSlots; ++sig) {
+    if (g_shared.taken[sig]) ::sigaction(sig, &g_shared.previous[sig], nullptr);
+    g_shared.taken[sig] = false;
   }
   g_shared.wakeWrite = -1;
 }

@@ -15,6 +15,10 @@ namespace quorvale {
 struct TerminalModes {
   int in = -1;
   int out = -1;
+  // A descriptor of the program's own on the terminal's output, non-blocking: neither a frame
+  // nor the end can hang on a terminal that takes no output, and the shell's descriptor keeps
+  // its mode. -1 where the terminal could not be opened again; out is used then.
+  int screen = -1;
   bool rawMode = false;      // saved is to come back at the end
   bool screenModes = false;  // the start modes went out and restore is due
   termios saved{};
@@ -22,15 +26,26 @@ struct TerminalModes {
   std::string_view restore;  // the end sequence, held by the terminal: it must outlive the run
 };
 
+// How long the end may spend writing to a terminal that does not take its output: with the
+// rest of the end, the program is gone within a second of the signal.
+constexpr int kEndWriteMs = 900;
+
 // Takes the signals over for the terminal described by modes; the handlers write a byte to
 // wakeWrite for every event a waiting reader must see. False when another terminal holds them.
 bool TakeSignals(const TerminalModes& modes, int wakeWrite);
 // The modes are in force from now on: a stop or an ending signal puts the terminal back.
 void ModesEntered();
-// Async-signal-safe: the terminal as it was found (restore written only when writeOutput).
+// Async-signal-safe: the terminal as it was found (restore written only when writeOutput,
+// within kEndWriteMs, after the rest of a character that a frame was cut in).
 void LeaveModes(bool writeOutput);
 // Leaves the modes and gives every signal back to what handled it before.
 void GiveBackSignals(bool writeOutput);
+
+// Writes one frame to the screen descriptor of the terminal holding the signals, waiting for
+// as long as the terminal takes to accept it. A signal that ends the run or stops it while
+// the frame goes out acts between two writes, where the handlers know how far the frame got.
+// False when the terminal refused it (errno says why).
+bool WriteFrame(const char* data, std::size_t size);
 
 // The events the handlers noted, each taken once.
 bool TakeBreakRequest();

@@ -61,9 +61,9 @@ std::map<int, char> AfterPrivateModes(std::map<int, char> modes, const std::stri
   return modes;
 }
 
-// What a shell has: cursor shown, autowrap, Alt as the terminal's own default (not an Esc
+// What a shell has: frames shown as they come, cursor shown, autowrap, Alt as the terminal's own default (not an Esc
 // prefix), cursor keys in normal mode.
-const std::map<int, char> kShellModes = {{25, 'h'}, {7, 'h'}, {1036, 'l'}, {1, 'l'}};
+const std::map<int, char> kShellModes = {{2026, 'l'}, {25, 'h'}, {7, 'h'}, {1036, 'l'}, {1, 'l'}};
 
 TEST(PosixTerminal, TakesTheTerminalWithNormalCursorKeysAndGivesBackWhatAShellExpects) {
   Pty pty;
@@ -91,7 +91,7 @@ TEST(PosixTerminal, TakesTheTerminalWithNormalCursorKeysAndGivesBackWhatAShellEx
   EXPECT_EQ(during.at(1), 'l') << "cursor keys in normal mode";
   EXPECT_EQ(during.at(1036), 'h') << "Alt as an Esc prefix";
 
-  EXPECT_EQ(end, "\x1b[0m\x1b[?25h\x1b[2 q\x1b[?7h\x1b[?1036l") << BytesHex(end);
+  EXPECT_EQ(end, "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[2 q\x1b[?7h\x1b[?1036l") << BytesHex(end);
   EXPECT_EQ(AfterPrivateModes(during, end), kShellModes);
 
   termios after{};
