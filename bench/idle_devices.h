@@ -12,11 +12,10 @@ namespace quorvale::bench {
 
 class DiscardingFileSystem : public FileSystem {
  public:
-  int OpenExisting(const std::string&) override { return 1; }
-  int Create(const std::string&) override { return 0; }
-  int Truncate(int) override { return 0; }
+  OpenedFile OpenForWriting(const std::string&) override { return {1, FileStep::Create}; }
   long Write(int, const char*, std::size_t count) override { return static_cast<long>(count); }
-  int Close(int) override { return 0; }
+  int Commit(int) override { return 0; }
+  void Discard(int) override {}
 };
 
 class DiscardingPrinter : public PrinterDevice {

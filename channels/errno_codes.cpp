@@ -10,7 +10,7 @@ using namespace code;
 
 struct FileRow {
   int err;
-  ErrorCode openExisting, create, reopen, writeOut;
+  ErrorCode openExisting, create, writeOut;
 };
 
 // Disk conditions read the same in every column: a read-only file system is a write-protected
@@ -19,53 +19,53 @@ struct FileRow {
 // EIO could also be called a write fault, but 25 is the printer-fault code that the error trap
 // answers with "is the printer on?", which would mislead for a disk.
 constexpr FileRow kFileRows[] = {
-    // ENOENT on the first open means "create it"; the channel handles that before asking here.
-    {ENOENT, kFileNotFound, kPathNotFound, kFileNotFound, kDeviceIoError},
-    {ENOTDIR, kPathNotFound, kPathNotFound, kPathNotFound, kDeviceIoError},
-    {ELOOP, kPathNotFound, kPathNotFound, kPathNotFound, kDeviceIoError},
+    // ENOENT on the first open means "create it", which the file system does; only a name that
+    // is there yet leads to no file (a link to nothing) fails so.
+    {ENOENT, kFileNotFound, kPathNotFound, kDeviceIoError},
+    {ENOTDIR, kPathNotFound, kPathNotFound, kDeviceIoError},
+    {ELOOP, kPathNotFound, kPathNotFound, kDeviceIoError},
     // Names the platform will not take.
-    {ENAMETOOLONG, kBadFileName, kBadFileName, kBadFileName, kDeviceIoError},
-    {EINVAL, kBadFileName, kBadFileName, kBadFileName, kPathFileAccessError},
-    {EILSEQ, kBadFileName, kBadFileName, kBadFileName, kPathFileAccessError},
+    {ENAMETOOLONG, kBadFileName, kBadFileName, kDeviceIoError},
+    {EINVAL, kBadFileName, kBadFileName, kPathFileAccessError},
+    {EILSEQ, kBadFileName, kBadFileName, kPathFileAccessError},
     // No right to write here.
-    {EACCES, kPathFileAccessError, kPathFileAccessError, kPathFileAccessError, kPathFileAccessError},
-    {EPERM, kPathFileAccessError, kPathFileAccessError, kPathFileAccessError, kPathFileAccessError},
-    {EISDIR, kPathFileAccessError, kPathFileAccessError, kPathFileAccessError, kPathFileAccessError},
-    {EFBIG, kPathFileAccessError, kPathFileAccessError, kPathFileAccessError, kDiskFull},
-    {EOVERFLOW, kPathFileAccessError, kPathFileAccessError, kPathFileAccessError, kPathFileAccessError},
+    {EACCES, kPathFileAccessError, kPathFileAccessError, kPathFileAccessError},
+    {EPERM, kPathFileAccessError, kPathFileAccessError, kPathFileAccessError},
+    {EISDIR, kPathFileAccessError, kPathFileAccessError, kPathFileAccessError},
+    {EFBIG, kPathFileAccessError, kPathFileAccessError, kDiskFull},
+    {EOVERFLOW, kPathFileAccessError, kPathFileAccessError, kPathFileAccessError},
     // Another program holds the file shared or locked; or the disk is write-protected.
-    {ETXTBSY, kPermissionDenied, kPermissionDenied, kPermissionDenied, kPermissionDenied},
-    {EBUSY, kPermissionDenied, kPermissionDenied, kPermissionDenied, kPermissionDenied},
-    {EAGAIN, kPermissionDenied, kPermissionDenied, kPermissionDenied, kPermissionDenied},
+    {ETXTBSY, kPermissionDenied, kPermissionDenied, kPermissionDenied},
+    {EBUSY, kPermissionDenied, kPermissionDenied, kPermissionDenied},
+    {EAGAIN, kPermissionDenied, kPermissionDenied, kPermissionDenied},
 #if EWOULDBLOCK != EAGAIN
-    {EWOULDBLOCK, kPermissionDenied, kPermissionDenied, kPermissionDenied, kPermissionDenied},
+    {EWOULDBLOCK, kPermissionDenied, kPermissionDenied, kPermissionDenied},
 #endif
-    {ENOLCK, kPermissionDenied, kPermissionDenied, kPermissionDenied, kPermissionDenied},
-    {EDEADLK, kPermissionDenied, kPermissionDenied, kPermissionDenied, kPermissionDenied},
-    {EROFS, kPermissionDenied, kPermissionDenied, kPermissionDenied, kPermissionDenied},
+    {ENOLCK, kPermissionDenied, kPermissionDenied, kPermissionDenied},
+    {EDEADLK, kPermissionDenied, kPermissionDenied, kPermissionDenied},
+    {EROFS, kPermissionDenied, kPermissionDenied, kPermissionDenied},
     // Out of handles; out of room for a new directory entry; out of room for the data.
-    {EMFILE, kTooManyFiles, kTooManyFiles, kTooManyFiles, kTooManyFiles},
-    {ENFILE, kTooManyFiles, kTooManyFiles, kTooManyFiles, kTooManyFiles},
-    {ENOMEM, kTooManyFiles, kTooManyFiles, kTooManyFiles, kDeviceIoError},
-    {ENOSPC, kTooManyFiles, kTooManyFiles, kTooManyFiles, kDiskFull},
-    {EDQUOT, kTooManyFiles, kTooManyFiles, kTooManyFiles, kDiskFull},
+    {EMFILE, kTooManyFiles, kTooManyFiles, kTooManyFiles},
+    {ENFILE, kTooManyFiles, kTooManyFiles, kTooManyFiles},
+    {ENOMEM, kTooManyFiles, kTooManyFiles, kDeviceIoError},
+    {ENOSPC, kTooManyFiles, kTooManyFiles, kDiskFull},
+    {EDQUOT, kTooManyFiles, kTooManyFiles, kDiskFull},
     // The disk itself.
-    {EIO, kDeviceIoError, kDeviceIoError, kDeviceIoError, kDeviceIoError},
-    {ENXIO, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable},
-    {ENODEV, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable},
-    {ENOMEDIUM, kDiskNotReady, kDiskNotReady, kDiskNotReady, kDiskNotReady},
-    {EMEDIUMTYPE, kDiskMediaError, kDiskMediaError, kDiskMediaError, kDiskMediaError},
+    {EIO, kDeviceIoError, kDeviceIoError, kDeviceIoError},
+    {ENXIO, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable},
+    {ENODEV, kDeviceUnavailable, kDeviceUnavailable, kDeviceUnavailable},
+    {ENOMEDIUM, kDiskNotReady, kDiskNotReady, kDiskNotReady},
+    {EMEDIUMTYPE, kDiskMediaError, kDiskMediaError, kDiskMediaError},
 };
 
 // Anything else: a failed open is a device error; a failed create is "too many files", as
 // creating has no better word for it; a refused write is an access error.
-constexpr FileRow kFileOtherwise{0, kDeviceIoError, kTooManyFiles, kDeviceIoError, kPathFileAccessError};
+constexpr FileRow kFileOtherwise{0, kDeviceIoError, kTooManyFiles, kPathFileAccessError};
 
 ErrorCode Column(const FileRow& row, FileStep step) {
   switch (step) {
     case FileStep::OpenExisting: return row.openExisting;
     case FileStep::Create: return row.create;
-    case FileStep::Reopen: return row.reopen;
     case FileStep::WriteOut: return row.writeOut;
   }
   return row.writeOut;

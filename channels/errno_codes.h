@@ -8,9 +8,8 @@ namespace quorvale {
 // The file operations whose failures the file channel reports.
 enum class FileStep {
   OpenExisting,  // opening a file that is there (ENOENT leads on to creating it instead)
-  Create,        // creating a file that was not there
-  Reopen,        // opening the file just created
-  WriteOut,      // cutting the old contents, writing the buffer, closing the file
+  Create,        // creating the new file beside it, in its directory
+  WriteOut,      // writing the buffer, putting the new file in place
 };
 
 ErrorCode FileErrorCode(FileStep step, int err);

@@ -16,27 +16,14 @@ void FileChannel::Open(std::string_view name) {
   if (open_) Raise(code::kFileAlreadyOpen);
   // A name ending in a separator names a directory, not a file.
   if (path.back() == '/') Raise(code::kBadFileName);
-
-  int handle = fs_.OpenExisting(path);
-  bool existed = true;
-  if (handle == -ENOENT) {
-    int created = fs_.Create(path);
-    // Someone else may have created it in between; then it is an existing file after all.
-    if (created < 0 && created != -EEXIST) Raise(FileErrorCode(FileStep::Create, -created));
-    existed = created == -EEXIST;
-    handle = fs_.OpenExisting(path);
-    if (handle < 0) Raise(FileErrorCode(FileStep::Reopen, -handle));
-  } else if (handle < 0) {
-    Raise(FileErrorCode(FileStep::OpenExisting, -handle));
-  }
+  const OpenedFile file = fs_.OpenForWriting(path);
+  if (file.handle < 0) Raise(FileErrorCode(file.failedAt, -file.handle));
 
   open_ = true;
-  handle_ = handle;
+  handle_ = file.handle;
   path_ = std::move(path);
   count_ = 0;
-  // The old contents stay until the first write-out, so an action that fails before then
-  // leaves the file as it was.
-  truncatePending_ = existed;
+  damaged_ = false;
 }
 
 void FileChannel::PutText(std::string_view text) {
@@ -50,16 +37,24 @@ void FileChannel::PutLine(std::string_view text) {
   PutByte('\n');
 }
 
+// The new file takes the name only now, and only whole: a file that lost a block to a refused
+// write is dropped once the rest has gone out, and the name keeps what it held before.
 void FileChannel::Close() {
   if (!open_) return;
   try {
     WriteOut();
   } catch (const Failure&) {
-    CloseFile();
+    Drop();
     throw;
   }
-  int closed = CloseFile();
-  if (closed < 0) Raise(FileErrorCode(FileStep::WriteOut, -closed));
+  if (damaged_) {
+    Drop();
+    return;
+  }
+  open_ = false;
+  const int committed = fs_.Commit(handle_);
+  handle_ = -1;
+  if (committed < 0) Raise(FileErrorCode(FileStep::WriteOut, -committed));
 }
 
 void FileChannel::PutByte(char byte) {
@@ -68,35 +63,29 @@ void FileChannel::PutByte(char byte) {
 }
 
 void FileChannel::WriteOut() {
-  if (truncatePending_) {
-    truncatePending_ = false;
-    int cut = fs_.Truncate(handle_);
-    if (cut < 0) {
-      count_ = 0;
-      FailWriteOut(FileErrorCode(FileStep::WriteOut, -cut));
-    }
-  }
   std::size_t count = count_;
   count_ = 0;
   if (count == 0) return;
   long written = fs_.Write(handle_, buffer_.data(), count);
-  if (written < 0) FailWriteOut(FileErrorCode(FileStep::WriteOut, static_cast<int>(-written)));
-  if (static_cast<std::size_t>(written) < count) FailWriteOut(code::kDiskFull);
+  // A full disk ends the file; any other refusal leaves the channel open.
+  if (written < 0) {
+    damaged_ = true;
+    const ErrorCode failure = FileErrorCode(FileStep::WriteOut, static_cast<int>(-written));
+    if (failure == code::kDiskFull) Drop();
+    Raise(failure);
+  }
+  if (static_cast<std::size_t>(written) < count) {
+    Drop();
+    Raise(code::kDiskFull);
+  }
 }
 
-// A full disk ends the file where it stopped; any other refusal leaves the channel open.
-void FileChannel::FailWriteOut(ErrorCode failure) {
-  if (failure == code::kDiskFull) CloseFile();
-  Raise(failure);
-}
-
-int FileChannel::CloseFile() {
-  if (!open_) return 0;
+void FileChannel::Drop() {
+  if (!open_) return;
   open_ = false;
-  int result = fs_.Close(handle_);
+  fs_.Discard(handle_);
   handle_ = -1;
   count_ = 0;
-  return result;
 }
 
 }  // namespace quorvale

@@ -1,4 +1,6 @@
-// The one sequential output file, channel 1: name rules, a 512-byte buffer, CR LF lines.
+// The one sequential output file, channel 1: name rules, a 512-byte buffer, CR LF lines. The
+// file is written beside the name and takes it at Close, whole, so that a failure, a signal or
+// a killed process never leaves an earlier file half overwritten.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -29,8 +31,7 @@ class FileChannel {
  private:
   void PutByte(char byte);
   void WriteOut();
-  [[noreturn]] void FailWriteOut(ErrorCode failure);
-  int CloseFile();
+  void Drop();
 
   FileSystem& fs_;
   bool open_ = false;
@@ -38,7 +39,7 @@ class FileChannel {
   std::string path_;
   std::array<char, kBufferSize> buffer_{};
   std::size_t count_ = 0;
-  bool truncatePending_ = false;
+  bool damaged_ = false;  // a write-out was refused: the file is not to take the name
 };
 
 }  // namespace quorvale

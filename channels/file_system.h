@@ -6,22 +6,30 @@
 #include <cstddef>
 #include <string>
 
+#include "channels/errno_codes.h"
+
 namespace quorvale {
+
+// What opening a file for writing handed back: the handle, or -errno and the step that failed.
+struct OpenedFile {
+  int handle = -1;
+  FileStep failedAt = FileStep::OpenExisting;
+};
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Opens an existing file for writing, without creating or cutting it: a handle or -errno.
-  virtual int OpenExisting(const std::string& path) = 0;
-  // Creates a new empty file (fails if it exists): 0 or -errno.
-  virtual int Create(const std::string& path) = 0;
-  // Cuts the open file to length 0: 0 or -errno.
-  virtual int Truncate(int handle) = 0;
-  // Writes bytes: the count written, short when the system stopped part way (a full disk), or
-  // -errno when it wrote nothing.
+  // Opens the file of that name for writing a new version of it, the name left as it is: an
+  // earlier file keeps its contents, and a new one does not appear, until Commit.
+  virtual OpenedFile OpenForWriting(const std::string& path) = 0;
+  // Writes bytes to the new version: the count written, short when the system stopped part
+  // way (a full disk), or -errno when it wrote nothing.
   virtual long Write(int handle, const char* bytes, std::size_t count) = 0;
-  // Closes the handle: 0 or -errno.
-  virtual int Close(int handle) = 0;
+  // Puts the new version, whole, in the place of the name and closes the handle: 0 or -errno.
+  // On a failure the name holds what it held before, and the handle is closed all the same.
+  virtual int Commit(int handle) = 0;
+  // Closes the handle and drops the new version: the name holds what it held before.
+  virtual void Discard(int handle) = 0;
 };
 
 }  // namespace quorvale

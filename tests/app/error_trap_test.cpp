@@ -216,10 +216,10 @@ TEST_F(TrapScenario, CtrlCAtAPrinterPromptStopsTheListingWithStatusZero) {
   EXPECT_EQ(printer.closes, 1);
 }
 
-// A file that vanishes between being created and being opened: the report of an unexpected
-// code, cell for cell, and the run ends there.
+// A name that leads to no file (a link to nothing): the report of an unexpected code, cell for
+// cell, and the run ends there.
 TEST_F(TrapScenario, AnUnexpectedCodeIsReportedOnOneLineAndEndsTheRunWithStatusOne) {
-  files.openErrors = {0, ENOENT};
+  files.openError = ENOENT;
   Screen atNotice;
   int idles = 0;
   terminal.onIdle = [&] {
@@ -251,42 +251,36 @@ TEST_F(TrapScenario, AnUnexpectedCodeIsReportedOnOneLineAndEndsTheRunWithStatusO
   EXPECT_EQ(terminal.restores(), 1);
 }
 
-TEST_F(TrapScenario, ADiskThatFillsUpWhileTheListingIsWrittenReports61AndKeepsWhatWentIn) {
+TEST_F(TrapScenario, ADiskThatFillsUpWhileTheListingIsWrittenReports61AndKeepsTheEarlierFile) {
+  files.files["QUORVALE.NA"] = "earlier listing\r\n";
   files.room = 700;
   terminal.onIdle = [&] { terminal.Type(" "); };
   Keys(kOutputToFile);
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(CellText(screen(), 7, 1, 32), "Unexpected error code  61 at  0 ");
-  EXPECT_EQ(files.files["QUORVALE.NA"], ReadFileBytes(FixturePath("QUORVALE.NA.expected")).substr(0, 700));
-  EXPECT_EQ(files.log.back(), "close");
-  EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "close"), 1) << "the end of the run finds it closed";
+  EXPECT_EQ(files.files["QUORVALE.NA"], "earlier listing\r\n");
+  EXPECT_EQ(files.log.back(), "discard");
+  EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "discard"), 1) << "the end of the run finds it closed";
+  EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "commit"), 0);
 }
 
-// The listing's file refuses a block (75) and then its close fails at the end of the run:
-// that second failure comes after the trap is gone and gets the untrapped report.
-TEST_F(TrapScenario, AFailureWhileTheRunEndsGetsTheUntrappedReportAndStatusOne) {
+// The listing's file refuses a block (75): the report, and the run ends there. The file with a
+// block missing never takes the name, so the earlier listing stays, and the end has nothing
+// more to report.
+TEST_F(TrapScenario, ARefusedBlockEndsTheRunWithItsReportAndTheEarlierFileStays) {
+  files.files["QUORVALE.NA"] = "earlier listing\r\n";
   files.writeError = EACCES;
-  files.closeError = EIO;
-  Screen atNotice;
-  int idles = 0;
-  terminal.onIdle = [&] {
-    if (idles++ > 0) return;  // the wait after "Hit any key": let it end
-    atNotice = screen();
-    terminal.Type(" ");
-  };
+  terminal.onIdle = [&] { terminal.Type(" "); };
   Keys(kOutputToFile);
   EXPECT_EQ(Run(), 1);
 
   const Screen& s = screen();
   EXPECT_EQ(CellText(s, 7, 1, 32), "Unexpected error code  75 at  0 ");
-  // A line end first, so row 8 is left as it was; the report; a line end; then, since this
-  // run ends on an error, another line end and the closing words.
-  for (int c = 1; c <= kCols; ++c) ASSERT_EQ(s.cell(8, c), atNotice.cell(8, c)) << "column " << c;
-  const std::string row9 = s.RowText(9);
-  EXPECT_TRUE(std::regex_match(row9.substr(0, 66), UntrappedReport("Device I/O error"))) << row9;
-  for (int c = 1; c <= kCols; ++c) ASSERT_EQ(s.cell(10, c), atNotice.cell(10, c)) << "column " << c;
-  EXPECT_EQ(CellText(s, 11, 1, 31), kHitAnyKey);
-  EXPECT_EQ(files.files["QUORVALE.NA"], "");
+  EXPECT_EQ(s.cursorRow(), 8);
+  EXPECT_EQ(s.cursorColumn(), 1);
+  EXPECT_EQ(files.files["QUORVALE.NA"], "earlier listing\r\n");
+  EXPECT_EQ(files.log.back(), "discard");
+  EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "commit"), 0);
 }
 
 // No printer at all, or one that never becomes ready: not a condition the operator can see

@@ -213,43 +213,42 @@ TEST(FileChannelOpen, ReadOnlyFilesAndDirectoriesGiveAccessErrorAndStayUnchanged
 struct ConditionCase {
   const char* what;
   bool exists;
-  std::deque<int> openErrors;
+  int openError;
   int createError;
   ErrorCode code;
 };
 
 TEST(FileChannelOpen, SystemRefusalsGiveTheirCodes) {
   const ConditionCase cases[] = {
-      {"read-only file", true, {EACCES}, 0, code::kPathFileAccessError},
-      {"not permitted", true, {EPERM}, 0, code::kPathFileAccessError},
-      {"a directory", true, {EISDIR}, 0, code::kPathFileAccessError},
-      {"locked by another program", true, {EAGAIN}, 0, code::kPermissionDenied},
-      {"busy program file", true, {ETXTBSY}, 0, code::kPermissionDenied},
-      {"busy", true, {EBUSY}, 0, code::kPermissionDenied},
-      {"write-protected disk", true, {EROFS}, 0, code::kPermissionDenied},
-      {"no handles left in the process", true, {EMFILE}, 0, code::kTooManyFiles},
-      {"no handles left in the system", true, {ENFILE}, 0, code::kTooManyFiles},
-      {"name too long for the system", true, {ENAMETOOLONG}, 0, code::kBadFileName},
-      {"a file as directory part", true, {ENOTDIR}, 0, code::kPathNotFound},
-      {"no medium", true, {ENOMEDIUM}, 0, code::kDiskNotReady},
-      {"unreadable medium", true, {EMEDIUMTYPE}, 0, code::kDiskMediaError},
-      {"drive gone", true, {ENODEV}, 0, code::kDeviceUnavailable},
-      {"disk error", true, {EIO}, 0, code::kDeviceIoError},
-      {"directory full", false, {}, ENOSPC, code::kTooManyFiles},
-      {"directory quota", false, {}, EDQUOT, code::kTooManyFiles},
-      {"directory missing", false, {}, ENOENT, code::kPathNotFound},
-      {"create refused", false, {}, EACCES, code::kPathFileAccessError},
-      {"create not permitted", false, {}, EPERM, code::kPathFileAccessError},
-      {"create on a write-protected disk", false, {}, EROFS, code::kPermissionDenied},
-      {"no handle to create with", false, {}, EMFILE, code::kTooManyFiles},
-      {"create fails otherwise", false, {}, EXDEV, code::kTooManyFiles},
-      {"vanished after creating", false, {0, ENOENT}, 0, code::kFileNotFound},
-      {"no handle to reopen with", false, {0, EMFILE}, 0, code::kTooManyFiles},
+      {"read-only file", true, EACCES, 0, code::kPathFileAccessError},
+      {"not permitted", true, EPERM, 0, code::kPathFileAccessError},
+      {"a directory", true, EISDIR, 0, code::kPathFileAccessError},
+      {"locked by another program", true, EAGAIN, 0, code::kPermissionDenied},
+      {"busy program file", true, ETXTBSY, 0, code::kPermissionDenied},
+      {"busy", true, EBUSY, 0, code::kPermissionDenied},
+      {"write-protected disk", true, EROFS, 0, code::kPermissionDenied},
+      {"no handles left in the process", true, EMFILE, 0, code::kTooManyFiles},
+      {"no handles left in the system", true, ENFILE, 0, code::kTooManyFiles},
+      {"name too long for the system", true, ENAMETOOLONG, 0, code::kBadFileName},
+      {"a file as directory part", true, ENOTDIR, 0, code::kPathNotFound},
+      {"no medium", true, ENOMEDIUM, 0, code::kDiskNotReady},
+      {"unreadable medium", true, EMEDIUMTYPE, 0, code::kDiskMediaError},
+      {"drive gone", true, ENODEV, 0, code::kDeviceUnavailable},
+      {"disk error", true, EIO, 0, code::kDeviceIoError},
+      {"directory full", false, 0, ENOSPC, code::kTooManyFiles},
+      {"directory quota", false, 0, EDQUOT, code::kTooManyFiles},
+      {"directory missing", false, 0, ENOENT, code::kPathNotFound},
+      {"create refused", false, 0, EACCES, code::kPathFileAccessError},
+      {"create not permitted", false, 0, EPERM, code::kPathFileAccessError},
+      {"create on a write-protected disk", false, 0, EROFS, code::kPermissionDenied},
+      {"no handle to create with", false, 0, EMFILE, code::kTooManyFiles},
+      {"create fails otherwise", false, 0, EXDEV, code::kTooManyFiles},
+      {"a link that leads to no file", true, ENOENT, 0, code::kFileNotFound},
   };
   for (const ConditionCase& c : cases) {
     ScriptedFileSystem disk;
     if (c.exists) disk.files["X.APP"] = "old contents";
-    disk.openErrors = c.openErrors;
+    disk.openError = c.openError;
     disk.createError = c.createError;
     FileChannel channel(disk);
     EXPECT_EQ(OpenCode(channel, "x.app"), c.code) << c.what;
@@ -258,20 +257,53 @@ TEST(FileChannelOpen, SystemRefusalsGiveTheirCodes) {
       EXPECT_EQ(disk.files["X.APP"], "old contents") << c.what;
     }
     // Nothing half-open is left behind: the channel opens the next time round.
+    EXPECT_FALSE(disk.Writing()) << c.what;
+    disk.openError = 0;
     disk.createError = 0;
     EXPECT_EQ(OpenCode(channel, "x.app"), 0) << c.what;
   }
 }
 
 TEST(FileChannelOpen, AFileCreatedByAnotherProgramMeanwhileIsReplaced) {
-  ScriptedFileSystem disk;
-  disk.files["RACE.APP"] = "theirs";
-  disk.openErrors = {ENOENT};  // not there at the first look
+  ScopedWorkDir dir;
+  PosixFileSystem disk;
   FileChannel channel(disk);
   channel.Open("race.app");
+  { std::ofstream("RACE.APP", std::ios::binary) << "theirs"; }
   channel.PutText("ours");
   channel.Close();
-  EXPECT_EQ(disk.files["RACE.APP"], "ours");
+  EXPECT_EQ(testing::ReadFileBytes("RACE.APP"), "ours");
+  EXPECT_EQ(testing::FileNames("."), (std::vector<std::string>{"RACE.APP"}));
+}
+
+// What takes the name on a real disk: a symbolic link stays and the file it leads to gets the
+// new contents; a hard link is two names of one file, and only the one written gets the new
+// file (the other keeps the earlier contents); the earlier file's mode stays.
+TEST(FileChannelOpen, TheNewFileTakesTheEarlierOnesPlaceWithItsModeAndThroughALink) {
+  ScopedWorkDir dir;
+  fs::create_directory("keep");
+  { std::ofstream("keep/target.txt", std::ios::binary) << "earlier"; }
+  fs::create_symlink("keep/target.txt", "LINK.APP");
+  { std::ofstream("HARD.APP", std::ios::binary) << "earlier"; }
+  fs::create_hard_link("HARD.APP", "keep/other-name");
+  { std::ofstream("MODE.APP", std::ios::binary) << "earlier"; }
+  chmod("MODE.APP", 0640);
+  PosixFileSystem disk;
+  FileChannel channel(disk);
+  for (const char* name : {"link.app", "hard.app", "mode.app"}) {
+    channel.Open(name);
+    channel.PutLine(name);
+    channel.Close();
+  }
+  EXPECT_TRUE(fs::is_symlink("LINK.APP"));
+  EXPECT_EQ(testing::ReadFileBytes("keep/target.txt"), "link.app\r\n");
+  EXPECT_EQ(testing::ReadFileBytes("HARD.APP"), "hard.app\r\n");
+  EXPECT_EQ(testing::ReadFileBytes("keep/other-name"), "earlier");
+  EXPECT_EQ(testing::ReadFileBytes("MODE.APP"), "mode.app\r\n");
+  EXPECT_EQ(fs::status("MODE.APP").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(testing::FileNames("."), (std::vector<std::string>{"HARD.APP", "LINK.APP", "MODE.APP", "keep"}));
+  EXPECT_EQ(testing::FileNames("keep"), (std::vector<std::string>{"other-name", "target.txt"}));
 }
 
 }  // namespace

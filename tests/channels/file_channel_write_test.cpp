@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -69,7 +71,7 @@ TEST(FileChannelWrite, EveryByteGoesOutAsItIsAndLongLinesStayWhole) {
   EXPECT_EQ(ReadFileBytes("BYTES.BIN"), all + longLine + "\r\n\x1a");
 }
 
-TEST(FileChannelWrite, AnExistingFileKeepsItsContentsUntilTheFirstWriteOut) {
+TEST(FileChannelWrite, AnEarlierFileKeepsItsContentsUntilTheNewOneIsWhole) {
   ScopedWorkDir dir;
   const std::string old = std::string(2000, 'o');
   { std::ofstream("OLD.APP", std::ios::binary) << old; }
@@ -77,20 +79,14 @@ TEST(FileChannelWrite, AnExistingFileKeepsItsContentsUntilTheFirstWriteOut) {
   FileChannel channel(disk);
 
   channel.Open("old.app");
-  channel.PutText(Pattern(100));
+  channel.PutText(Pattern(600));  // a first block out
   EXPECT_EQ(ReadFileBytes("OLD.APP"), old) << "an action that fails now leaves the file as it was";
-  channel.Close();
-  EXPECT_EQ(ReadFileBytes("OLD.APP"), Pattern(100));
-
-  // The first full buffer is where the old contents go.
-  { std::ofstream("OLD.APP", std::ios::binary | std::ios::trunc) << old; }
-  channel.Open("old.app");
-  channel.PutText(Pattern(600));
-  EXPECT_EQ(ReadFileBytes("OLD.APP"), Pattern(512));
+  EXPECT_EQ(testing::FileNames("."), (std::vector<std::string>{"OLD.APP"})) << "nothing under another name";
   channel.Close();
   EXPECT_EQ(ReadFileBytes("OLD.APP"), Pattern(600));
+  EXPECT_EQ(testing::FileNames("."), (std::vector<std::string>{"OLD.APP"}));
 
-  // Nothing written: Close still empties the old file.
+  // Nothing written: Close still leaves an empty file.
   { std::ofstream("OLD.APP", std::ios::binary | std::ios::trunc) << old; }
   channel.Open("old.app");
   channel.Close();
@@ -104,12 +100,12 @@ TEST(FileChannelWrite, TheSystemSeesWholeBlocksAndTheRestAtClose) {
     Log log;
   };
   const Case cases[] = {
-      {0, false, {"open X", "create X", "open X", "close"}},
-      {1300, false, {"open X", "create X", "open X", "write 512", "write 512", "write 276", "close"}},
-      {1024, false, {"open X", "create X", "open X", "write 512", "write 512", "close"}},
-      {512, true, {"open X", "truncate", "write 512", "close"}},
-      {513, true, {"open X", "truncate", "write 512", "write 1", "close"}},
-      {0, true, {"open X", "truncate", "close"}},
+      {0, false, {"open X", "commit"}},
+      {1300, false, {"open X", "write 512", "write 512", "write 276", "commit"}},
+      {1024, false, {"open X", "write 512", "write 512", "commit"}},
+      {512, true, {"open X", "write 512", "commit"}},
+      {513, true, {"open X", "write 512", "write 1", "commit"}},
+      {0, true, {"open X", "commit"}},
   };
   for (const Case& c : cases) {
     ScriptedFileSystem disk;
@@ -123,7 +119,7 @@ TEST(FileChannelWrite, TheSystemSeesWholeBlocksAndTheRestAtClose) {
   }
 }
 
-TEST(FileChannelWrite, ADiskThatFillsUpClosesTheChannelAndKeepsWhatWasWritten) {
+TEST(FileChannelWrite, ADiskThatFillsUpClosesTheChannelAndKeepsTheEarlierFile) {
   struct Case {
     const char* what;
     std::size_t room;
@@ -133,25 +129,34 @@ TEST(FileChannelWrite, ADiskThatFillsUpClosesTheChannelAndKeepsWhatWasWritten) {
       {"short write", 700, 0},     {"no room at all", 512, 0},          {"disk full", SIZE_MAX, ENOSPC},
       {"quota", SIZE_MAX, EDQUOT}, {"file too large", SIZE_MAX, EFBIG},
   };
-  for (const Case& c : cases) {
-    ScriptedFileSystem disk;
-    disk.room = c.room;
-    FileChannel channel(disk);
-    channel.Open("full.na");
-    channel.PutText(Pattern(600));  // the first block goes out whole
-    disk.writeError = c.writeError;
-    EXPECT_EQ(CodeOf([&] { channel.PutText(Pattern(1000)); }), code::kDiskFull) << c.what;
-    EXPECT_FALSE(channel.isOpen()) << c.what;
-    EXPECT_EQ(disk.log.back(), "close") << c.what;
-    const std::size_t kept = c.writeError ? 512 : c.room;
-    EXPECT_EQ(disk.files["FULL.NA"], (Pattern(600) + Pattern(1000)).substr(0, kept)) << c.what;
-    EXPECT_EQ(CodeOf([&] { channel.PutLine("more"); }), code::kBadFileNameOrNumber) << c.what;
-    EXPECT_EQ(CodeOf([&] { channel.Close(); }), 0) << c.what;
+  for (bool earlier : {true, false}) {
+    for (const Case& c : cases) {
+      ScriptedFileSystem disk;
+      if (earlier) disk.files["FULL.NA"] = "earlier";
+      disk.room = c.room;
+      FileChannel channel(disk);
+      channel.Open("full.na");
+      channel.PutText(Pattern(600));  // the first block goes out whole
+      disk.writeError = c.writeError;
+      EXPECT_EQ(CodeOf([&] { channel.PutText(Pattern(1000)); }), code::kDiskFull) << c.what;
+      EXPECT_FALSE(channel.isOpen()) << c.what;
+      EXPECT_EQ(disk.log.back(), "discard") << c.what;
+      if (earlier) {
+        EXPECT_EQ(disk.files["FULL.NA"], "earlier") << c.what;
+      } else {
+        EXPECT_EQ(disk.files.count("FULL.NA"), 0u) << c.what << ": no half file under the name";
+      }
+      EXPECT_EQ(CodeOf([&] { channel.PutLine("more"); }), code::kBadFileNameOrNumber) << c.what;
+      EXPECT_EQ(CodeOf([&] { channel.Close(); }), 0) << c.what;
+      EXPECT_FALSE(disk.Writing()) << c.what;
+    }
   }
 }
 
-TEST(FileChannelWrite, ARealDiskThatFillsUpKeepsTheBlocksBeforeIt) {
+TEST(FileChannelWrite, ARealDiskThatFillsUpKeepsTheEarlierFile) {
   ScopedWorkDir dir;
+  const std::string earlier = "earlier listing\r\n";
+  { std::ofstream("FULL.NA", std::ios::binary) << earlier; }
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -171,11 +176,63 @@ TEST(FileChannelWrite, ARealDiskThatFillsUpKeepsTheBlocksBeforeIt) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::string expected;
-  for (int i = 0; i < 10; ++i) expected += std::string(98, static_cast<char>('a' + i)) + "\r\n";
-  EXPECT_EQ(ReadFileBytes("FULL.NA"), expected.substr(0, 1000));
+  EXPECT_EQ(ReadFileBytes("FULL.NA"), earlier);
+  EXPECT_EQ(testing::FileNames("."), (std::vector<std::string>{"FULL.NA"}));
 }
 
+// A real full disk: a small tmpfs of its own, mounted over the test's directory.
+TEST(FileChannelWrite, AFullFileSystemKeepsTheEarlierFileAndLeavesNothingElse) {
+  ScopedWorkDir dir;
+  std::filesystem::create_directory("SMALL");
+  if (::mount("tmpfs", "SMALL", "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "skipped: cannot mount a tmpfs here (needs root)";
+  struct Unmount {
+    Unmount() = default;
+    Unmount(const Unmount&) = delete;
+    Unmount& operator=(const Unmount&) = delete;
+    ~Unmount() { ::umount2((std::filesystem::current_path() / "SMALL").c_str(), MNT_DETACH); }
+  } const unmount;
+  const std::string earlier = Pattern(1000);
+  { std::ofstream("SMALL/QUORVALE.NA", std::ios::binary) << earlier; }
+  PosixFileSystem disk;
+  FileChannel channel(disk);
+  channel.Open("small/quorvale.na");
+  EXPECT_EQ(CodeOf([&] {
+              for (int i = 0; i < 1000; ++i) channel.PutLine(Pattern(98));
+            }),
+            code::kDiskFull);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(ReadFileBytes("SMALL/QUORVALE.NA"), earlier);
+  EXPECT_EQ(testing::FileNames("SMALL"), (std::vector<std::string>{"QUORVALE.NA"}));
+}
+
+// The process ends between the first block and Close: killed outright, or by a signal with
+// its default action.
+TEST(FileChannelWrite, AProcessEndedInTheMiddleOfTheFileLeavesTheEarlierOneAsItWas) {
+  for (int sig : {SIGKILL, SIGTERM, SIGHUP}) {
+    ScopedWorkDir dir;
+    const std::string earlier = Pattern(1500);
+    { std::ofstream("SMITH.APP", std::ios::binary) << earlier; }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(sig, SIG_DFL);
+      PosixFileSystem disk;
+      FileChannel channel(disk);
+      channel.Open("smith.app");
+      channel.PutText(Pattern(1100));  // two blocks out
+      ::kill(::getpid(), sig);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    EXPECT_EQ(ReadFileBytes("SMITH.APP"), earlier) << sig;
+    EXPECT_EQ(testing::FileNames("."), (std::vector<std::string>{"SMITH.APP"})) << sig;
+  }
+}
+
+// The channel stays open, but a file with a block missing never takes the name.
 TEST(FileChannelWrite, ARefusedWriteDropsTheBufferAndLeavesTheChannelOpen) {
   struct Case {
     int err;
@@ -189,6 +246,7 @@ TEST(FileChannelWrite, ARefusedWriteDropsTheBufferAndLeavesTheChannelOpen) {
   };
   for (const Case& c : cases) {
     ScriptedFileSystem disk;
+    disk.files["X"] = "earlier";
     FileChannel channel(disk);
     channel.Open("x");
     channel.PutText(Pattern(512));
@@ -198,23 +256,25 @@ TEST(FileChannelWrite, ARefusedWriteDropsTheBufferAndLeavesTheChannelOpen) {
     disk.writeError = 0;
     channel.PutLine("after");
     channel.Close();
-    EXPECT_EQ(disk.files["X"], "after\r\n") << c.err;
+    EXPECT_FALSE(channel.isOpen()) << c.err;
+    EXPECT_EQ(disk.log.back(), "discard") << c.err;
+    EXPECT_EQ(disk.files["X"], "earlier") << c.err;
   }
 }
 
-TEST(FileChannelWrite, AFailureDuringCloseStillClosesTheChannel) {
+TEST(FileChannelWrite, AFailureDuringCloseStillClosesTheChannelAndKeepsTheEarlierFile) {
   struct Case {
     const char* what;
-    int writeError, truncateError, closeError;
+    int writeError, commitError;
     ErrorCode code;
   };
   const Case cases[] = {
-      {"write refused", EACCES, 0, 0, code::kPathFileAccessError},
-      {"write locked", EAGAIN, 0, 0, code::kPermissionDenied},
-      {"write disk full", ENOSPC, 0, 0, code::kDiskFull},
-      {"cut refused", 0, EIO, 0, code::kDeviceIoError},
-      {"close reports a lost write", 0, 0, EIO, code::kDeviceIoError},
-      {"close reports a full disk", 0, 0, ENOSPC, code::kDiskFull},
+      {"write refused", EACCES, 0, code::kPathFileAccessError},
+      {"write locked", EAGAIN, 0, code::kPermissionDenied},
+      {"write disk full", ENOSPC, 0, code::kDiskFull},
+      {"putting it in place reports a lost write", 0, EIO, code::kDeviceIoError},
+      {"putting it in place finds the disk full", 0, ENOSPC, code::kDiskFull},
+      {"putting it in place is refused", 0, EACCES, code::kPathFileAccessError},
   };
   for (const Case& c : cases) {
     ScriptedFileSystem disk;
@@ -223,12 +283,12 @@ TEST(FileChannelWrite, AFailureDuringCloseStillClosesTheChannel) {
     channel.Open("x");
     channel.PutLine("text");
     disk.writeError = c.writeError;
-    disk.truncateError = c.truncateError;
-    disk.closeError = c.closeError;
+    disk.commitError = c.commitError;
     EXPECT_EQ(CodeOf([&] { channel.Close(); }), c.code) << c.what;
     EXPECT_FALSE(channel.isOpen()) << c.what;
-    EXPECT_EQ(disk.log.back(), "close") << c.what;
-    disk.closeError = 0;
+    EXPECT_FALSE(disk.Writing()) << c.what;
+    EXPECT_EQ(disk.files["X"], "old") << c.what;
+    disk.commitError = 0;
     EXPECT_EQ(CodeOf([&] { channel.Close(); }), 0) << c.what;
   }
 }
@@ -245,7 +305,7 @@ TEST(FileChannelWrite, AClosedChannelTakesNoTextAndClosesQuietly) {
   EXPECT_EQ(CodeOf([&] { channel.Close(); }), 0);
   EXPECT_EQ(CodeOf([&] { channel.PutLine("two"); }), code::kBadFileNameOrNumber);
   EXPECT_EQ(disk.files["X"], "one\r\n");
-  EXPECT_EQ(disk.log, (Log{"open X", "create X", "open X", "write 5", "close"}));
+  EXPECT_EQ(disk.log, (Log{"open X", "write 5", "commit"}));
 }
 
 }  // namespace

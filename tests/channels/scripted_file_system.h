@@ -3,7 +3,6 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
-#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,34 +13,23 @@ namespace quorvale::testing {
 
 class ScriptedFileSystem : public MemoryFileSystem {
  public:
-  // errno values; 0 lets the call through. openErrors is taken from the front, one per call.
-  std::deque<int> openErrors;
+  // errno values; 0 lets the call through. openError is what opening the name gives; a name
+  // with no file behind it is created beside, and createError is what that gives.
+  int openError = 0;
   int createError = 0;
-  int truncateError = 0;
   int writeError = 0;
-  int closeError = 0;
+  int commitError = 0;
   // Bytes the disk still takes; a write beyond them is cut short.
   std::size_t room = std::numeric_limits<std::size_t>::max();
 
-  // "open P", "create P", "truncate", "write N", "close", in the order they came.
+  // "open P", "write N", "commit", "discard", in the order they came.
   std::vector<std::string> log;
 
-  int OpenExisting(const std::string& path) override {
+  OpenedFile OpenForWriting(const std::string& path) override {
     log.push_back("open " + path);
-    int err = 0;
-    if (!openErrors.empty()) {
-      err = openErrors.front();
-      openErrors.pop_front();
-    }
-    return err ? -err : MemoryFileSystem::OpenExisting(path);
-  }
-  int Create(const std::string& path) override {
-    log.push_back("create " + path);
-    return createError ? -createError : MemoryFileSystem::Create(path);
-  }
-  int Truncate(int handle) override {
-    log.push_back("truncate");
-    return truncateError ? -truncateError : MemoryFileSystem::Truncate(handle);
+    if (openError) return {-openError, FileStep::OpenExisting};
+    if (createError && !files.count(path)) return {-createError, FileStep::Create};
+    return MemoryFileSystem::OpenForWriting(path);
   }
   long Write(int handle, const char* bytes, std::size_t count) override {
     log.push_back("write " + std::to_string(count));
@@ -50,10 +38,17 @@ class ScriptedFileSystem : public MemoryFileSystem {
     room -= taken;
     return MemoryFileSystem::Write(handle, bytes, taken);
   }
-  int Close(int handle) override {
-    log.push_back("close");
-    MemoryFileSystem::Close(handle);
-    return closeError ? -closeError : 0;
+  int Commit(int handle) override {
+    log.push_back("commit");
+    if (commitError) {
+      MemoryFileSystem::Discard(handle);
+      return -commitError;
+    }
+    return MemoryFileSystem::Commit(handle);
+  }
+  void Discard(int handle) override {
+    log.push_back("discard");
+    MemoryFileSystem::Discard(handle);
   }
 };
 

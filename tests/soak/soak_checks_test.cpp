@@ -124,12 +124,13 @@ TEST(SoakChecks, FileSystemRefusesAndRecordsNamesThatLeaveTheDirectory) {
   std::filesystem::create_directory("inner");
   std::filesystem::current_path("inner");
   SoakFileSystem fs;
-  for (const char* name : {"../ESCAPE.APP", "/tmp/ESCAPE.APP", "SUB/X.APP", "..", "."})
-    EXPECT_LT(fs.Create(name), 0) << name;
-  EXPECT_LT(fs.OpenExisting("../QUORVALE.NA"), 0);
+  for (const char* name : {"../ESCAPE.APP", "/tmp/ESCAPE.APP", "SUB/X.APP", "..", ".", "../QUORVALE.NA"})
+    EXPECT_LT(fs.OpenForWriting(name).handle, 0) << name;
   EXPECT_EQ(fs.outside.size(), 6u);
   EXPECT_FALSE(std::filesystem::exists(outer.path() / "ESCAPE.APP"));
-  EXPECT_EQ(fs.Create("SMITH.APP"), 0);
+  const OpenedFile smith = fs.OpenForWriting("SMITH.APP");
+  ASSERT_GE(smith.handle, 0);
+  EXPECT_EQ(fs.Commit(smith.handle), 0);
   EXPECT_TRUE(std::filesystem::exists("SMITH.APP"));
   EXPECT_EQ(fs.outside.size(), 6u);
   EXPECT_EQ(fs.filesCreated, 1);

@@ -5,6 +5,8 @@
 // and random names must not reach the root of the machine that runs the tests. Failures can
 // be switched on for a run.
 #pragma once
+#include <unistd.h>
+
 #include <cerrno>
 #include <set>
 #include <string>
@@ -26,21 +28,15 @@ class SoakFileSystem : public FileSystem {
   int filesReplaced = 0;
   long bytesWritten = 0;
 
-  int OpenExisting(const std::string& path) override {
-    if (!Admit(path)) return -ENOENT;
-    if (fault == Fault::DiskNotReady) return -EIO;
-    int h = real_.OpenExisting(path);
-    if (h >= 0) ++filesReplaced;
-    return h;
+  OpenedFile OpenForWriting(const std::string& path) override {
+    if (!Admit(path)) return {-ENOENT, FileStep::Create};
+    if (fault == Fault::DiskNotReady) return {-EIO, FileStep::OpenExisting};
+    const bool exists = ::access(Cp437ToUtf8(path).c_str(), F_OK) == 0;
+    if (!exists && fault == Fault::CreateRefused) return {-EACCES, FileStep::Create};
+    const OpenedFile opened = real_.OpenForWriting(path);
+    if (opened.handle >= 0) ++(exists ? filesReplaced : filesCreated);
+    return opened;
   }
-  int Create(const std::string& path) override {
-    if (!Admit(path)) return -ENOENT;
-    if (fault == Fault::CreateRefused) return -EACCES;
-    int r = real_.Create(path);
-    if (r == 0) ++filesCreated;
-    return r;
-  }
-  int Truncate(int handle) override { return real_.Truncate(handle); }
   long Write(int handle, const char* bytes, std::size_t count) override {
     if (fault == Fault::WriteRefused) return -EIO;
     long r = fault == Fault::ShortWrite && count > 1 ? real_.Write(handle, bytes, count / 2)
@@ -48,10 +44,14 @@ class SoakFileSystem : public FileSystem {
     if (r > 0) bytesWritten += r;
     return r;
   }
-  int Close(int handle) override {
-    int r = real_.Close(handle);
-    return fault == Fault::CloseFails && r == 0 ? -EIO : r;
+  int Commit(int handle) override {
+    if (fault == Fault::CloseFails) {
+      real_.Discard(handle);
+      return -EIO;
+    }
+    return real_.Commit(handle);
   }
+  void Discard(int handle) override { real_.Discard(handle); }
 
  private:
   // Whether the name stays in the current directory: no separator, and not the directory

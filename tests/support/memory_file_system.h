@@ -1,6 +1,6 @@
-// A file system in memory, for whole-program scenarios that look at what was written.
+// A file system in memory, for whole-program scenarios that look at what was written. A file
+// takes its name at Commit, whole, as on the real one.
 #pragma once
-#include <cerrno>
 #include <map>
 #include <string>
 
@@ -12,36 +12,29 @@ class MemoryFileSystem : public FileSystem {
  public:
   std::map<std::string, std::string> files;
 
-  int OpenExisting(const std::string& path) override {
-    if (!files.count(path)) return -ENOENT;
-    handles_[++lastHandle_] = Handle{path, 0};
-    return lastHandle_;
-  }
-  int Create(const std::string& path) override {
-    if (files.count(path)) return -EEXIST;
-    files[path] = "";
-    return 0;
-  }
-  int Truncate(int handle) override {
-    files[handles_.at(handle).path].clear();
-    return 0;
+  OpenedFile OpenForWriting(const std::string& path) override {
+    handles_[++lastHandle_] = Handle{path, {}};
+    return {lastHandle_, FileStep::Create};
   }
   long Write(int handle, const char* bytes, std::size_t count) override {
-    Handle& h = handles_.at(handle);
-    std::string& f = files[h.path];
-    f.replace(h.position, std::min(count, f.size() - h.position), bytes, count);
-    h.position += count;
+    handles_.at(handle).written.append(bytes, count);
     return static_cast<long>(count);
   }
-  int Close(int handle) override {
+  int Commit(int handle) override {
+    Handle& h = handles_.at(handle);
+    files[h.path] = h.written;
     handles_.erase(handle);
     return 0;
   }
+  void Discard(int handle) override { handles_.erase(handle); }
+
+  // Whether a new version of a file is still being written.
+  bool Writing() const { return !handles_.empty(); }
 
  private:
   struct Handle {
     std::string path;
-    std::size_t position = 0;
+    std::string written;
   };
   std::map<int, Handle> handles_;
   int lastHandle_ = 2;

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace quorvale::testing {
 
@@ -51,6 +53,13 @@ inline std::string ReadFileBytes(const std::filesystem::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The names in a directory, dot files included, sorted.
+inline std::vector<std::string> FileNames(const std::filesystem::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename());
+  return {names.begin(), names.end()};
 }
 
 }  // namespace quorvale::testing
