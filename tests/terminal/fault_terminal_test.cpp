@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "terminal/terminal_test_support.h"
@@ -330,6 +333,154 @@ TEST(TerminalFaultBreak, CtrlCInAFieldShowsBreakWaitsForAKeyAndEndsWithStatusZer
   EXPECT_EQ(p.tmux.Format("#{cursor_flag}"), "1") << "the cursor is shown again";
   EXPECT_EQ(ShownText(p.tmux, 7, 34, 10), "Ann*Break*") << "the last screen stays";
 }
+
+// --- Every ending signal, and a closed standard input --------------------------------------
+
+// A closed standard input reads as an empty one: the program ends at once, as with </dev/null.
+TEST(TerminalFaultClosedInput, TheProgramEndsAtOnceAsWithAnEmptyInput) {
+  REQUIRE_TMUX();
+  ProgramInTmux p("sh -c 'exec \"$0\" <&-'");
+  EXPECT_EQ(WaitForProgramStatus(p.dir.path(), 3s), 0);
+  const std::string before = ReadFileBytes(p.dir.path() / "stty.before");
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(ReadFileBytes(p.dir.path() / "stty.after"), before);
+}
+
+// What the pane does while the signal comes: takes the output as it comes; has stopped taking
+// it (output stopped, as by Ctrl-S or a frozen connection: nothing more gets through); or
+// has stopped reading for a while (a stopped tmux), so that the signal cuts into a frame and
+// the frame's rest and the end sequence reach the screen later.
+enum class Pane { Reading, OutputStopped, NotReading };
+
+struct EndCase {
+  const char* name;
+  int signal;  // 0 stands for the first real-time signal, whose number is known at run time
+  Pane pane;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+bool FlowOnPane(const std::string& tty, int action) {
+  const int fd = ::open(tty.c_str(), O_WRONLY | O_NOCTTY);
+  if (fd < 0) return false;
+  const bool done = ::tcflow(fd, action) == 0;
+  ::close(fd);
+  return done;
+}
+
+// The whole screen drawn again and again: the pane's size switched between 79 and 80 columns
+// through the terminal itself (tmux may be stopped), a size notice and the whole screen each
+// time.
+void RedrawOften(const std::string& tty, int times) {
+  const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY);
+  if (fd < 0) return;
+  for (int i = 0; i < times; ++i) {
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = static_cast<unsigned short>(i % 2 == 0 ? 79 : 80);
+    ::ioctl(fd, TIOCSWINSZ, &ws);
+    std::this_thread::sleep_for(10ms);
+  }
+  ::close(fd);
+}
+
+// Whether bytes end inside a UTF-8 character.
+bool EndsInsideACharacter(const std::string& bytes) {
+  std::size_t continuation = 0;
+  std::size_t at = bytes.size();
+  while (at > 0 && (static_cast<unsigned char>(bytes[at - 1]) & 0xC0) == 0x80) {
+    --at;
+    ++continuation;
+  }
+  if (at == 0) return continuation > 0;
+  const auto lead = static_cast<unsigned char>(bytes[at - 1]);
+  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return continuation + 1 != length && lead >= 0xC0;
+}
+
+class TerminalFaultEndingSignal : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(TerminalFaultEndingSignal, EndsWithinASecondWithItsStatusAndTheTerminalBackAsFarAsItTakesOutput) {
+  REQUIRE_TMUX();
+  const EndCase& c = GetParam();
+  const int sig = c.signal == 0 ? SIGRTMIN : c.signal;
+  ProgramInTmux p("ulimit -c 0;");  // no core file from SIGQUIT, SIGXCPU
+  ASSERT_TRUE(p.StartScreenShown());
+  const std::string before = ReadFileBytes(p.dir.path() / "stty.before");
+  ASSERT_FALSE(before.empty());
+  const pid_t pid = p.tmux.ChildNamed("quorvale");
+  ASSERT_GT(pid, 0);
+  const std::string tty = p.tmux.Format("#{pane_tty}");
+  const pid_t server = static_cast<pid_t>(std::stol(p.tmux.Format("#{pid}")));
+  const std::filesystem::path output = p.dir.path() / "output";
+  p.tmux.Tmux({"pipe-pane", "-o", "cat >> " + ShellQuoted(output.string())});
+  // Whatever happens below, the pane takes output again.
+  struct Release {
+    Release(pid_t s, std::string t) : server(s), tty(std::move(t)) {}
+    pid_t server;
+    std::string tty;
+    Release(const Release&) = delete;
+    Release& operator=(const Release&) = delete;
+    ~Release() {
+      ::kill(server, SIGCONT);
+      FlowOnPane(tty, TCOON);
+    }
+  } const release{server, tty};
+
+  if (c.pane == Pane::OutputStopped) {
+    ASSERT_TRUE(FlowOnPane(tty, TCOOFF));
+    RedrawOften(tty, 20);  // until the program waits for the terminal to take a frame
+  } else if (c.pane == Pane::NotReading) {
+    ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    RedrawOften(tty, 40);
+  }
+  const auto sentAt = std::chrono::steady_clock::now();
+  ASSERT_EQ(::kill(pid, sig), 0);
+  while (!Ended(pid) && std::chrono::steady_clock::now() - sentAt < 5s) std::this_thread::sleep_for(2ms);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sentAt);
+  const bool ended = Ended(pid);
+  ::kill(server, SIGCONT);
+  FlowOnPane(tty, TCOON);
+  if (!ended) ::kill(pid, SIGKILL);
+  ASSERT_TRUE(ended) << "still running 5 s after the signal";
+  EXPECT_LT(took.count(), 1000) << "ms from the signal to the end";
+  std::printf("signal %d (%s): %lld ms to the end\n", sig, c.name, static_cast<long long>(took.count()));
+
+  EXPECT_EQ(WaitForProgramStatus(p.dir.path()), 128 + sig) << "ended by the signal itself";
+  EXPECT_EQ(ReadFileBytes(p.dir.path() / "stty.after"), before);
+  if (c.pane == Pane::OutputStopped) return;  // the end sequence never got through
+
+  EXPECT_EQ(p.tmux.Format("#{cursor_flag} #{wrap_flag}"), "1 1") << "the cursor shown, autowrap on";
+  std::string bytes;
+  TmuxSession::WaitUntil([&] {
+    bytes = ReadFileBytes(output);
+    return bytes.find("\x1b[?25h") != std::string::npos;
+  });
+  const std::size_t end = bytes.rfind("\x1b[?2026l");
+  ASSERT_NE(end, std::string::npos) << "synchronized output ended";
+  const std::size_t lastBegin = bytes.rfind("\x1b[?2026h");
+  EXPECT_TRUE(lastBegin == std::string::npos || lastBegin < end) << "synchronized output ended after its last start";
+  EXPECT_NE(bytes.find("\x1b[?25h", end), std::string::npos) << "the end sequence follows";
+  EXPECT_FALSE(EndsInsideACharacter(bytes.substr(0, end))) << "a half character before the end sequence";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerminalFaultEndingSignal,
+    ::testing::Values(EndCase{"Term", SIGTERM, Pane::Reading}, EndCase{"HangUp", SIGHUP, Pane::Reading},
+                      EndCase{"Quit", SIGQUIT, Pane::Reading}, EndCase{"User1", SIGUSR1, Pane::Reading},
+                      EndCase{"User2", SIGUSR2, Pane::Reading}, EndCase{"Alarm", SIGALRM, Pane::Reading},
+                      EndCase{"CpuLimit", SIGXCPU, Pane::Reading}, EndCase{"VirtualAlarm", SIGVTALRM, Pane::Reading},
+                      EndCase{"Profiling", SIGPROF, Pane::Reading}, EndCase{"Io", SIGIO, Pane::Reading},
+                      EndCase{"Power", SIGPWR, Pane::Reading}, EndCase{"RealTime", 0, Pane::Reading},
+                      EndCase{"TermOutputStopped", SIGTERM, Pane::OutputStopped},
+                      EndCase{"HangUpOutputStopped", SIGHUP, Pane::OutputStopped},
+                      EndCase{"QuitOutputStopped", SIGQUIT, Pane::OutputStopped},
+                      EndCase{"User1OutputStopped", SIGUSR1, Pane::OutputStopped},
+                      EndCase{"TermInAFrame", SIGTERM, Pane::NotReading},
+                      EndCase{"HangUpInAFrame", SIGHUP, Pane::NotReading},
+                      EndCase{"QuitInAFrame", SIGQUIT, Pane::NotReading},
+                      EndCase{"AlarmInAFrame", SIGALRM, Pane::NotReading}),
+    [](const ::testing::TestParamInfo<EndCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace quorvale::testing
