@@ -294,8 +294,9 @@ TEST_F(TrapScenario, APrinterThatIsMissingOrNeverReadyEndsTheRunAtTheFirstLine) 
     int closes;
   };
   const Case cases[] = {
-      {"missing", -ENOENT, 1, code::kDeviceUnavailable, 0},
-      {"never ready", 0, 0, code::kDeviceTimeout, 1},
+      // The numbers as the README and the manual page give them to the operator.
+      {"missing", -ENOENT, 1, 68, 0},
+      {"never ready", 0, 0, 24, 1},
   };
   for (const Case& c : cases) {
     ProgramHarness h;
@@ -323,7 +324,8 @@ TEST(ErrorTrapSteps, AFailingStepIsAbandonedAndOnlyThePrinterCodesGoOnWithTheNex
     ErrorCode code;
     std::string done;
   };
-  for (const Case& c : {Case{code::kOutOfPaper, "123"}, Case{code::kDeviceFault, "123"}, Case{code::kDiskFull, "12"}}) {
+  // Out of paper (27) and a printer fault (25) go on; a full disk (61) does not.
+  for (const Case& c : {Case{27, "123"}, Case{25, "123"}, Case{61, "12"}}) {
     FakeTerminal terminal;
     Console console(terminal);
     ErrorTrap trap(console);
@@ -385,6 +387,32 @@ TEST(ErrorTrapUntrapped, AFailureTheTrapCannotTakeGetsTheReportAndAnEndOnAnError
     EXPECT_EQ(row2.substr(c.message.size() + 50), std::string(30 - c.message.size(), ' ')) << c.what;
     EXPECT_EQ(s.RowText(3), std::string(80, ' ')) << c.what;
   }
+}
+
+// Every code the program can report, with the message the operator reads for it, as the
+// untrapped report shows it: written out here, not taken from the program's own table.
+TEST(ErrorTrapUntrapped, EachCodeShowsTheMessageTheOperatorLooksUp) {
+  const std::pair<ErrorCode, std::string> table[] = {
+      {5, "Illegal function call"},   {24, "Device timeout"},          {25, "Device fault"},
+      {27, "Out of paper"},           {52, "Bad file name or number"}, {53, "File not found"},
+      {55, "File already open"},      {57, "Device I/O error"},        {61, "Disk full"},
+      {62, "Input past end of file"}, {64, "Bad file name"},           {67, "Too many files"},
+      {68, "Device unavailable"},     {70, "Permission denied"},       {71, "Disk not ready"},
+      {72, "Disk-media error"},       {75, "Path/File access error"},  {76, "Path not found"},
+  };
+  for (const auto& [number, message] : table) {
+    FakeTerminal terminal(false);
+    terminal.CloseInput();
+    Console console(terminal);
+    ErrorTrap trap(console);
+    Steps steps(console);
+    steps.Add([number = number] { Raise(number); });
+    EndOf([&] { trap.Run(steps); });
+    const std::string row = console.screen().RowText(2);
+    EXPECT_TRUE(std::regex_match(row.substr(0, message.size() + 50), UntrappedReport(message)))
+        << number << ": " << row;
+  }
+  EXPECT_EQ(kErrorCodeMessages.size(), std::size(table)) << "a code the table above does not know";
 }
 
 }  // namespace
