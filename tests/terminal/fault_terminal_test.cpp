@@ -228,8 +228,9 @@ TEST_P(TerminalFaultStop, TheShellGetsTheTerminalBackAndTheProgramRepaintsWholeO
   EXPECT_EQ(PaneStty(p.tmux), before) << "the terminal's settings are back while it is stopped";
   EXPECT_EQ(p.tmux.Format("#{cursor_flag}"), "1") << "the cursor is shown while it is stopped";
 
-  // Another program writes over the screen meanwhile.
-  ASSERT_TRUE(WriteToPane(p.tmux, "\x1b[0m\x1b[H\x1b[2Jwritten while the program was stopped\r\n"));
+  // Another program writes over the screen meanwhile, and leaves the cursor keys in
+  // application mode (as printf '\033[?1h' in the shell does).
+  ASSERT_TRUE(WriteToPane(p.tmux, "\x1b[0m\x1b[H\x1b[2Jwritten while the program was stopped\r\n\x1b[?1h"));
   ASSERT_TRUE(p.tmux.WaitForText("written while the program was stopped"));
 
   ASSERT_EQ(::kill(pid, SIGCONT), 0);
@@ -239,10 +240,14 @@ TEST_P(TerminalFaultStop, TheShellGetsTheTerminalBackAndTheProgramRepaintsWholeO
   })) << "raw mode is back";
   ExpectShown(p.tmux, screen, "the whole screen again");
   EXPECT_EQ(CursorNow(where, p.tmux), CursorWhileWaiting(where));
+  EXPECT_EQ(p.tmux.Format("#{keypad_cursor_flag}"), "0") << "the cursor keys in normal mode again";
 
-  // And it goes on taking keys, up to its end: Exit on the menus, a break in the field.
+  // And it goes on taking keys, the arrows as arrows, up to its end: Exit on the menus, a
+  // break in the field.
   if (where == Waits::OnTheMenus) {
-    p.tmux.Keys({"Left", "Enter"});
+    p.tmux.Keys({"Right"});
+    EXPECT_TRUE(ExpectShownFixture(p.tmux, "menu_view_item.txt")) << "Right opens the Echos pull-down";
+    p.tmux.Keys({"Right", "Enter"});
   } else {
     p.tmux.Literal("Ann");
     EXPECT_TRUE(p.tmux.WaitForText("Ann\u2591"));
