@@ -25,14 +25,18 @@ struct Machine {
   bool root = true;
   bool sudo = true;
   bool aptGet = true;
-  std::vector<std::string> absent;  // not installed
-  bool kernelKnown = true;          // apt's lists know the kernel package
+  std::vector<std::string> absent;        // not installed
+  bool kernelKnown = true;                // apt's lists know the kernel package
+  std::vector<std::string> removed;       // removed with their configuration kept (status rc)
+  std::vector<std::string> unknownToApt;  // packages apt's lists have no record of
 
   Machine& User() { return root = false, *this; }
   Machine& NoSudo() { return sudo = false, *this; }
   Machine& NoAptGet() { return aptGet = false, *this; }
   Machine& Without(std::vector<std::string> names) { return absent = std::move(names), *this; }
   Machine& KernelUnknown() { return kernelKnown = false, *this; }
+  Machine& Removed(std::vector<std::string> names) { return removed = std::move(names), *this; }
+  Machine& UnknownToApt(std::vector<std::string> names) { return unknownToApt = std::move(names), *this; }
 };
 
 struct Outcome {
@@ -49,10 +53,12 @@ void WriteTool(const fs::path& path, const std::string& body) {
 Outcome Install(const std::string& job, const Machine& machine) {
   testing::ScratchDir dir("quorvale-install");
   const fs::path bin = dir.path() / "bin", calls = dir.path() / "calls", absent = dir.path() / "absent";
+  const fs::path removed = dir.path() / "removed", unknown = dir.path() / "unknown";
   fs::create_directories(bin);
-  {
-    std::ofstream out(absent);
-    for (const std::string& name : machine.absent) out << name << "\n";
+  for (const auto& [path, names] : {std::pair{absent, &machine.absent}, std::pair{removed, &machine.removed},
+                                    std::pair{unknown, &machine.unknownToApt}}) {
+    std::ofstream out(path);
+    for (const std::string& name : *names) out << name << "\n";
   }
   std::ofstream(calls) << "";
   const std::string log = " >>" + Quoted(calls) + "\n";
@@ -64,12 +70,18 @@ Outcome Install(const std::string& job, const Machine& machine) {
             "  if /bin/grep -qxF -- \"$p\" " +
                 Quoted(absent) +
                 "; then echo \"dpkg-query: no packages found matching $p\" >&2; rc=1; continue; fi\n"
-                "  case $format in *Depends*) echo 'clang-14 (>= 1:14.0.6)' ;; *) echo \"ii  $p\" ;; esac\n"
+                "  status=ii; /bin/grep -qxF -- \"$p\" " +
+                Quoted(removed) +
+                " && status=rc\n"
+                "  case $format in *Depends*) echo 'clang-14 (>= 1:14.0.6)' ;; *) echo \"$status  $p\" ;; esac\n"
                 "done\n"
                 "exit $rc\n");
   WriteTool(bin / "apt-cache", std::string("case $1 in\n") +
                                    "  depends) echo \"$2\"; echo '  Depends: clang-14' ;;\n"
-                                   "  show) case $2 in linux-image-*) " +
+                                   "  show) /bin/grep -qxF -- \"$2\" " +
+                                   Quoted(unknown) +
+                                   " && exit 100\n"
+                                   "    case $2 in linux-image-*) " +
                                    (machine.kernelKnown ? "true" : "false") +
                                    " ;; esac ;;\n"
                                    "esac\n");
@@ -127,6 +139,26 @@ TEST(InstallPackages, InstallsOnlyWhatIsMissing) {
     EXPECT_EQ(o.status, 0) << c.what << "\n" << o.output;
     EXPECT_EQ(o.calls, c.calls) << c.what;
   }
+}
+
+// What dpkg and apt say about a package, as they say it: a package removed with its
+// configuration kept is listed with the status rc, and is not there; a clang runtime package
+// that apt has no record of (a release that keeps the runtime in clang's own packages) is not
+// asked for.
+TEST(InstallPackages, ARemovedPackageIsMissingAndAnUnknownClangRuntimeIsNotAskedFor) {
+  const Outcome removed = Install("build", Machine().Removed({"cmake"}));
+  EXPECT_EQ(removed.status, 0) << removed.output;
+  EXPECT_EQ(removed.calls, "apt-get update -q\napt-get install -y -q --no-install-recommends cmake\n");
+
+  const Outcome unknown =
+      Install("test", Machine().Without({"libclang-rt-14-dev", "tmux"}).UnknownToApt({"libclang-rt-14-dev"}));
+  EXPECT_EQ(unknown.status, 0) << unknown.output;
+  EXPECT_EQ(unknown.calls, "apt-get update -q\napt-get install -y -q --no-install-recommends tmux\n");
+
+  const Outcome onlyThat =
+      Install("test", Machine().Without({"libclang-rt-14-dev"}).UnknownToApt({"libclang-rt-14-dev"}));
+  EXPECT_EQ(onlyThat.status, 0) << onlyThat.output;
+  EXPECT_EQ(onlyThat.calls, "apt-get update -q\n") << "nothing to install";
 }
 
 TEST(InstallPackages, SaysFirstInOneLineWhatAndWhy) {
