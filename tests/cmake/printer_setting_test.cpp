@@ -66,25 +66,34 @@ TEST(PrinterSetting, EachFormIsTakenAndAnythingElseStopsTheConfigureStep) {
   }
 }
 
-// A device path may hold any character: one with a " and a \ reaches the program as given,
-// and the program's text with it compiles.
-TEST(PrinterSetting, ADevicePathWithQuotesAndBackslashesReachesTheProgramAsGiven) {
+// A device path may hold any character: one with a " and a \, or a line feed, reaches the
+// program as given, and the program's text with it compiles.
+TEST(PrinterSetting, ADevicePathWithQuotesBackslashesOrALineFeedReachesTheProgramAsGiven) {
   for (const char* tool : {"cmake", "c++"})
     if (!testing::HaveCommand(tool)) GTEST_SKIP() << "skipped: " << tool << " not installed";
-  testing::ScratchDir dir("quorvale-configure");
-  const std::string path = R"(/dev/a "quoted" \lp0\)";
-  const testing::CommandResult r = Configure(dir.path(), "'-DQUORVALE_PRINTER=" + path + "'");
-  ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("Printer: the printer device " + path), std::string::npos) << r.output;
-  {
-    std::ofstream check(dir.path() / "check.cpp");
-    check << "#include \"build_settings.h\"\n"
-          << "static_assert(quorvale::build::kPrinter == R\"path(" << path << ")path\");\n";
+  struct Case {
+    std::string path;
+    std::string said;  // as the configure step's line shows it, its line ends made blanks
+  };
+  const Case cases[] = {
+      {R"(/dev/a "quoted" \lp0\)", R"(/dev/a "quoted" \lp0\)"},
+      {"/dev/two\nlines", "/dev/two lines"},
+  };
+  for (const Case& c : cases) {
+    testing::ScratchDir dir("quorvale-configure");
+    const testing::CommandResult r = Configure(dir.path(), "'-DQUORVALE_PRINTER=" + c.path + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Printer: the printer device " + c.said), std::string::npos) << r.output;
+    {
+      std::ofstream check(dir.path() / "check.cpp");
+      check << "#include \"build_settings.h\"\n"
+            << "static_assert(quorvale::build::kPrinter == R\"path(" << c.path << ")path\");\n";
+    }
+    const testing::CommandResult compiled =
+        testing::RunCommand("c++ -std=c++20 -fsyntax-only -I " + testing::Quoted(dir.path() / "generated") + " " +
+                            testing::Quoted(dir.path() / "check.cpp"));
+    EXPECT_EQ(compiled.status, 0) << c.said << ": " << compiled.output;
   }
-  const testing::CommandResult compiled =
-      testing::RunCommand("c++ -std=c++20 -fsyntax-only -I " + testing::Quoted(dir.path() / "generated") + " " +
-                          testing::Quoted(dir.path() / "check.cpp"));
-  EXPECT_EQ(compiled.status, 0) << compiled.output;
 }
 
 // CMake's own switch makes the library look absent, as on a machine without the package.
