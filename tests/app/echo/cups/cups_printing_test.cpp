@@ -365,6 +365,49 @@ TEST_F(QueuePrinting, AStoppedQueueAsksInRedAndTheListingGoesOnOnceItIsStarted) 
   EXPECT_EQ(ListingsPrinted(), std::vector<std::string>{Joined(lines, 1, lines.size())});
 }
 
+// The queue stops in the middle of the listing, read as stopped on a line; the operator starts
+// it again and presses Enter at once. That Enter goes on with the next line: the stop read a
+// moment ago is not taken for the queue's state again, so there is one prompt, and the job
+// holds every line but the one that failed.
+TEST_F(QueuePrinting, AQuickEnterAfterTheQueueIsStartedAgainGoesOnWithTheNextLine) {
+  UsePrinter(server.Uri("echo"), 20, [this] {
+    EXPECT_EQ(server.Tool("cupsdisable", "echo"), 0);
+    std::this_thread::sleep_for(600ms);  // longer than the queue's state is trusted: line 20 reads it
+  });
+  int prompts = 0;
+  terminal.onIdle = [&] {
+    if (!WaitsBehind(kFaultPrompt)) return;
+    if (++prompts == 1) {
+      EXPECT_EQ(server.Tool("cupsenable", "echo"), 0);
+    }
+    terminal.Type("\r");
+  };
+  Keys(kPrint);
+  EXPECT_EQ(program->Run(), 0);
+
+  EXPECT_EQ(prompts, 1);
+  ASSERT_TRUE(server.WaitForPrinted("echo", 1)) << server.PendingJobs("echo");
+  const std::vector<std::string> lines = ListingLines();
+  EXPECT_EQ(ListingsPrinted(), std::vector<std::string>{Joined(lines, 0, 19) + Joined(lines, 20, lines.size())});
+}
+
+// A queue that holds every new job: the listing's job is held once it is whole, and the run
+// goes on at once, without waiting out the time a printing job is given.
+TEST_F(QueuePrinting, AJobTheServerHoldsEndsTheListingAtOnce) {
+  ASSERT_EQ(server.Tool("lpadmin", "-p echo -o job-hold-until-default=indefinite"), 0);
+  UsePrinter(server.Uri("echo"));
+  terminal.onIdle = [&] {
+    if (WaitsBehind(kFaultPrompt) || WaitsBehind(kPaperPrompt)) ADD_FAILURE() << "a prompt for a held job";
+  };
+  Keys(kPrint);
+  const auto start = Clock::now();
+  EXPECT_EQ(program->Run(), 0);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  EXPECT_LT(took.count(), 3000) << "ms for the listing and the run's end";
+  EXPECT_NE(server.PendingJobs("echo"), "") << "the job is kept, held";
+  EXPECT_TRUE(server.Printed("echo").empty());
+}
+
 // The printer ran out of paper on an earlier job: the queue is stopped with the reason its
 // backend gave. The paper prompt; the operator puts paper in, starts the queue and presses
 // Enter, and the listing goes on although the server still holds that reason.
