@@ -1,6 +1,7 @@
 // How a fuzz input becomes terminal input: the bytes typed, cut into reads at points that a
-// seed taken from the input's end decides, so the fuzzer steers both; and, for the key decoder,
-// the modifier keys held during each read.
+// seed taken from the input's end decides, so the fuzzer steers both; before each read, a byte
+// of the input says which modifier keys are held during it, and whether a pause (a wait that
+// runs out) or a break request comes first.
 #pragma once
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -40,36 +41,39 @@ class ReadLengths {
   std::uint32_t longest_;
 };
 
-// Types bytes into the terminal as reads of 1 to 64 bytes, lengths drawn from seed.
-inline void TypeInReads(testing::FakeTerminal& terminal, const std::string& bytes, std::uint32_t seed) {
-  ReadLengths lengths(seed);
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t length = lengths.Next();
-    terminal.Type(std::string_view(bytes).substr(at, length));
-    at += length;
-  }
-  terminal.CloseInput();
-}
-
 struct Read {
   std::string bytes;
   HeldModifiers held;
+  bool pauseBefore = false;  // nothing arrives for a while before it: a wait runs out
+  bool breakBefore = false;  // a break request comes before it
 };
 
-// The rest of the input as reads, lengths drawn from seed, each with the modifier keys held
-// while it arrived: one byte per read from the input's end, its bits 0, 1 and 2 Shift, Ctrl
-// and Alt.
-inline std::vector<Read> ReadsWithModifiers(FuzzedDataProvider& input, std::uint32_t seed) {
+// The rest of the input as reads, lengths drawn from seed, each after one byte from the input:
+// its bits 0, 1 and 2 Shift, Ctrl and Alt held while it arrived, bit 3 a pause before it, bit
+// 4 a break request before it.
+inline std::vector<Read> ReadsFrom(FuzzedDataProvider& input, std::uint32_t seed) {
   ReadLengths lengths(seed);
   std::vector<Read> reads;
   while (input.remaining_bytes() > 0) {
     const std::size_t length = lengths.Next();
-    const auto held = input.ConsumeIntegral<std::uint8_t>();
+    const auto flags = input.ConsumeIntegral<std::uint8_t>();
     std::string bytes = input.ConsumeBytesAsString(length);
     if (bytes.empty()) break;
-    reads.push_back({std::move(bytes), HeldModifiers{(held & 1) != 0, (held & 2) != 0, (held & 4) != 0}});
+    reads.push_back({std::move(bytes), HeldModifiers{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0},
+                     (flags & 8) != 0, (flags & 16) != 0});
   }
   return reads;
+}
+
+// The reads into the terminal as its script, pauses and break requests in their places; then
+// the input ends.
+inline void TypeReads(testing::FakeTerminal& terminal, const std::vector<Read>& reads) {
+  for (const Read& read : reads) {
+    if (read.pauseBefore) terminal.Pause();
+    if (read.breakBefore) terminal.BreakHere();
+    terminal.Type(read.bytes, read.held);
+  }
+  terminal.CloseInput();
 }
 
 }  // namespace quorvale::fuzz

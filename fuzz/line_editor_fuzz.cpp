@@ -1,4 +1,5 @@
-// Arbitrary keystrokes into line entry, one entry after another until input ends. Checks: a
+// Arbitrary keystrokes into line entry, with pauses and break requests among them, one entry
+// after another until input ends. Checks: a
 // line holds at most 255 bytes, the cursor never leaves the screen, every entry ends, and
 // only an entry that would start on row 25 is refused.
 #include <cstdint>
@@ -30,11 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t row = input.ConsumeIntegral<std::uint8_t>();
   const std::uint8_t column = input.ConsumeIntegral<std::uint8_t>();
   const std::uint8_t flags = input.ConsumeIntegral<std::uint8_t>();
-  const std::string bytes = input.ConsumeRemainingBytesAsString();
-
   const bool fromKeyboard = (flags & 1) == 0;
   quorvale::testing::FakeTerminal terminal(fromKeyboard);
-  quorvale::fuzz::TypeInReads(terminal, bytes, seed);
+  quorvale::fuzz::TypeReads(terminal, quorvale::fuzz::ReadsFrom(input, seed));
   Keyboard keyboard(terminal);
 
   Screen screen;

@@ -1,5 +1,7 @@
 // An in-memory terminal: scripted input, captured output, no waiting. When the script runs
 // out, a wait without limit reports the end of input, so a program run in a test always ends.
+// The script may also hold pauses (the next wait with a limit runs out) and break requests,
+// each at its place among the reads.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +21,10 @@ class FakeTerminal : public Terminal {
   // Bytes that arrive as one read each call (so tests can split sequences across reads), with
   // the modifier keys held as they arrive, as the Linux console reports them.
   void Type(std::string_view bytes, HeldModifiers held = {}) { chunks_.push_back({std::string(bytes), held}); }
+  // Nothing arrives for a while here: a wait with a limit runs out, one without outlasts it.
+  void Pause() { chunks_.push_back({{}, {}, Chunk::Kind::Pause}); }
+  // A break request arrives here, after the reads before it.
+  void BreakHere() { chunks_.push_back({{}, {}, Chunk::Kind::Break}); }
   void RaiseBreak() { breakPending_ = true; }
   void RequestRepaint() { repaintPending_ = true; }
   void CloseInput() { closeWhenEmpty_ = true; }
@@ -29,6 +35,12 @@ class FakeTerminal : public Terminal {
   }
   int Read(std::uint8_t* buffer, int capacity) override {
     if (chunks_.empty()) return (closed_ || closeWhenEmpty_) ? kInputClosed : 0;
+    if (chunks_.front().kind == Chunk::Kind::Pause) return 0;
+    if (chunks_.front().kind == Chunk::Kind::Break) {
+      chunks_.pop_front();
+      breakPending_ = true;
+      return 0;
+    }
     lastHeld_ = chunks_.front().held;
     std::string& front = chunks_.front().bytes;
     int n = static_cast<int>(std::min<std::size_t>(front.size(), static_cast<std::size_t>(capacity)));
@@ -39,6 +51,11 @@ class FakeTerminal : public Terminal {
   }
   HeldModifiers ModifiersOfLastRead() const override { return lastHeld_; }
   bool WaitForInput(int timeoutMs) override {
+    if (!chunks_.empty() && chunks_.front().kind == Chunk::Kind::Pause) {
+      if (timeoutMs == 0) return false;  // no time passes: the pause is still ahead
+      chunks_.pop_front();
+      if (timeoutMs > 0) return false;  // the wait runs out
+    }
     if (!chunks_.empty() || breakPending_) return true;
     if (timeoutMs < 0) {
       closed_ = true;  // nothing more will ever come
@@ -65,8 +82,10 @@ class FakeTerminal : public Terminal {
 
  private:
   struct Chunk {
+    enum class Kind : std::uint8_t { Bytes, Pause, Break };
     std::string bytes;
     HeldModifiers held;
+    Kind kind = Kind::Bytes;
   };
 
   bool keyboard_;
