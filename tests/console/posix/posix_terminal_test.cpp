@@ -5,12 +5,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "support/key_text.h"
 
@@ -99,6 +102,60 @@ TEST(PosixTerminal, TakesTheTerminalWithNormalCursorKeysAndGivesBackWhatAShellEx
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+// A frame of shade characters to a terminal that stops taking output part way, and SIGTERM
+// while the program waits for it: once the terminal reads again it gets the frame up to a
+// whole character, then the end sequence, and the process ends by the signal. The frame is
+// offset by 0, 1 and 2 bytes, so that the place the terminal stopped falls inside a character
+// for at least two of them.
+TEST(PosixTerminal, AnEndingSignalInTheMiddleOfAFrameFinishesTheCharacterAndEndsSynchronizedOutput) {
+  std::string shade;
+  for (int i = 0; i < 100000; ++i) shade += "\xe2\x96\x92";  // more than a terminal holds unread
+  for (std::size_t offset = 0; offset < 3; ++offset) {
+    Pty pty;
+    ASSERT_GE(pty.slave, 0) << "no pseudo-terminal";
+    const std::string frame = "\x1b[?2026h" + std::string(offset, 'x') + shade;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PosixTerminal terminal(pty.slave, pty.slave);
+      if (!terminal.Open()) ::_exit(2);
+      terminal.Write(frame);
+      ::_exit(3);  // never reached: the signal ends it
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the child waits on a full terminal
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    std::string out;
+    char buffer[4096];
+    int status = 0;
+    bool ended = false;
+    for (int idle = 0; idle < 50;) {  // read until the child has ended and nothing more comes
+      pollfd p{pty.master, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) {
+        if (!ended) ended = ::waitpid(child, &status, WNOHANG) == child;
+        idle = ended ? 50 : idle + 1;
+        continue;
+      }
+      const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (!ended) {
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << offset << ": status " << status;
+
+    const std::string start = "\x1b[?25l\x1b[?7l\x1b[?1036h\x1b[?1l";
+    const std::size_t end = out.rfind("\x1b[?2026l\x1b[0m");
+    ASSERT_NE(end, std::string::npos) << offset << ": no end sequence";
+    ASSERT_GE(end, start.size() + frame.size() / 100) << offset << ": the frame was not cut in its middle";
+    const std::string sent = out.substr(start.size(), end - start.size());
+    EXPECT_LT(sent.size(), frame.size()) << offset;
+    EXPECT_EQ(sent, frame.substr(0, sent.size())) << offset << ": the frame's bytes, in order";
+    EXPECT_EQ((sent.size() - 8 - offset) % 3, 0u) << offset << ": the last character whole";
+    EXPECT_EQ(out.substr(end), "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[2 q\x1b[?7h\x1b[?1036l") << offset;
+  }
 }
 
 }  // namespace
