@@ -1,14 +1,13 @@
 // The Debian package that CPack makes of this build: what it holds, what it depends on and
-// lintian's verdict; and, as root where dpkg is, the package installed into the machine, the
-// installed program taken along a typical run in a real terminal, and the package removed
-// without a trace. ctest runs these tests alone, since one of them changes the system.
-#include <fcntl.h>
+// lintian's verdict; and, where dpkg is, the package installed into a private root by whoever
+// runs the tests, the installed program taken along a typical run in a real terminal, and the
+// package removed without a trace.
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <set>
 #include <sstream>
@@ -24,8 +23,6 @@ namespace quorvale::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kInstalledProgram = "/usr/bin/quorvale";
 
 // A shell command line, its standard error joined to its output.
 CommandOutput Shell(const std::string& line) { return RunArgv({"sh", "-c", line + " 2>&1"}); }
@@ -101,6 +98,22 @@ class BuiltPackage {
   std::string log_;
 };
 
+// The packages a Depends field names: "libc6 (>= 2.35), libfoo1 | libbar1" -> libc6, libfoo1,
+// libbar1.
+std::set<std::string> Dependencies(const std::string& field) {
+  std::set<std::string> names;
+  std::istringstream alternatives(field);
+  for (std::string item; std::getline(alternatives, item, ',');) {
+    std::istringstream choices(item);
+    for (std::string choice; std::getline(choices, choice, '|');) {
+      std::istringstream words(choice);
+      std::string name;
+      if (words >> name) names.insert(name);
+    }
+  }
+  return names;
+}
+
 // The packages that ship a shared library of the given name ("libc.so.6" -> "libc6").
 std::set<std::string> PackagesShipping(const std::string& library) {
   std::set<std::string> packages;
@@ -143,16 +156,7 @@ TEST(Package, HoldsTheProgramItsManualPageAndCopyrightAndLintianFindsNoError) {
   EXPECT_NE(package.Field("Description").find("Quorvale echomail network"), std::string::npos);
   // The dependencies are those of the binary: each shared library it needs, or opens itself,
   // is shipped by a package that Depends names.
-  std::set<std::string> depends;  // "libc6 (>= 2.35), libfoo1 | libbar1" -> libc6, libfoo1, libbar1
-  std::istringstream alternatives(package.Field("Depends"));
-  for (std::string item; std::getline(alternatives, item, ',');) {
-    std::istringstream choices(item);
-    for (std::string choice; std::getline(choices, choice, '|');) {
-      std::istringstream words(choice);
-      std::string name;
-      if (words >> name) depends.insert(name);
-    }
-  }
+  const std::set<std::string> depends = Dependencies(package.Field("Depends"));
   const std::vector<std::string> needed =
       Lines(Shell("readelf -d " + ShellQuoted(QUORVALE_BINARY) + " | sed -n 's/.*(NEEDED).*\\[\\(.*\\)\\]/\\1/p'").out);
   ASSERT_FALSE(needed.empty()) << "the program links no shared library at all";
@@ -169,37 +173,67 @@ TEST(Package, HoldsTheProgramItsManualPageAndCopyrightAndLintianFindsNoError) {
   for (const std::string& line : Lines(lintian.out)) EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
 }
 
-// Holds a lock of the whole machine while it lives, so that two test runs at once (in two
-// trees, say) never install and remove the package under each other.
-class MachineLock {
+// A private root for dpkg in a directory of its own, so that whoever runs the tests can
+// install the package there and remove it, and the machine's own packages stay as they are.
+// Its database knows the machine's installed packages that the package depends on, so that
+// dpkg checks the dependencies as it would on the machine.
+class PrivateRoot {
  public:
-  MachineLock() : fd_(open("/tmp/quorvale-package-install.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  explicit PrivateRoot(const std::set<std::string>& dependencies) {
+    std::string pattern = (fs::temp_directory_path() / "quorvale-root-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    root_ = pattern;
+    const fs::path admin = root_ / "var/lib/dpkg";
+    std::error_code ec;
+    for (const char* dir : {"info", "updates", "triggers"}) fs::create_directories(admin / dir, ec);
+    std::string names;
+    for (const std::string& name : dependencies) names += " " + ShellQuoted(name);
+    // A dependency that is not installed is simply not listed, and dpkg then refuses the package.
+    const std::string status = names.empty() ? "" : Shell("dpkg-query -s" + names + " 2>/dev/null").out;
+    std::ofstream(admin / "status") << status;
+    std::ofstream(admin / "available").flush();
+    // Their lists of files, empty here, so that dpkg does not warn of each one missing.
+    for (const std::string& name : Lines(Shell("dpkg-query -W -f='${binary:Package}\\n'" + names + " 2>/dev/null").out))
+      std::ofstream(admin / "info" / (name + ".list")).flush();
   }
-  ~MachineLock() {
-    if (fd_ >= 0) close(fd_);
+  ~PrivateRoot() {
+    std::error_code ec;
+    if (!root_.empty()) fs::remove_all(root_, ec);
   }
-  MachineLock(const MachineLock&) = delete;
-  MachineLock& operator=(const MachineLock&) = delete;
+  PrivateRoot(const PrivateRoot&) = delete;
+  PrivateRoot& operator=(const PrivateRoot&) = delete;
+
+  const fs::path& path() const { return root_; }
+  fs::path operator/(const std::string& path) const { return root_ / fs::path(path).relative_path(); }
+
+  // dpkg with these arguments on this root. dpkg wants ldconfig and start-stop-daemon on
+  // PATH, which an ordinary user's PATH lacks.
+  CommandOutput Dpkg(const std::string& arguments) const {
+    return Shell("PATH=/usr/sbin:/sbin:$PATH dpkg --force-not-root --log=/dev/null --root=" +
+                 ShellQuoted(root_.string()) + " " + arguments);
+  }
+  bool Installed() const {
+    return Shell("dpkg-query --admindir=" + ShellQuoted((root_ / "var/lib/dpkg").string()) +
+                 " -W -f='${db:Status-Status}' quorvale")
+               .out.find("installed") == 0;
+  }
+  // Every path under the root outside dpkg's own database.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator(); ++it) {
+      const std::string path = "/" + it->path().lexically_relative(root_).string();
+      if (path == "/var/lib/dpkg") it.disable_recursion_pending();
+      else if (path != "/var" && path != "/var/lib") files.push_back(path);
+    }
+    return files;
+  }
 
  private:
-  int fd_;
-};
-
-bool Installed() { return Shell("dpkg-query -W -f='${db:Status-Status}' quorvale").out.find("installed") == 0; }
-
-// Removes the package if the test ends while it is still installed.
-struct PurgeAtEnd {
-  PurgeAtEnd() = default;
-  PurgeAtEnd(const PurgeAtEnd&) = delete;
-  PurgeAtEnd& operator=(const PurgeAtEnd&) = delete;
-  ~PurgeAtEnd() {
-    if (Installed()) Shell("dpkg --purge quorvale");
-  }
+  fs::path root_;
 };
 
 TEST(Package, InstalledProgramTakesATypicalRunAndRemovingItLeavesNothing) {
-  if (geteuid() != 0) GTEST_SKIP() << "skipped: installing the Debian package, not run as root";
   std::string missing = MissingTool({"dpkg", "dpkg-query"});
   if (missing.empty()) missing = MissingTool(kPackagingTools);
   if (!missing.empty()) GTEST_SKIP() << "skipped: installing the Debian package, " << missing << " not installed";
@@ -207,43 +241,37 @@ TEST(Package, InstalledProgramTakesATypicalRunAndRemovingItLeavesNothing) {
 
   BuiltPackage package;
   ASSERT_FALSE(package.deb().empty()) << "cpack made no package:\n" << package.log();
-  MachineLock lock;
-  ASSERT_FALSE(Installed()) << "a quorvale package is installed already; this test would replace and remove it";
-  ASSERT_FALSE(fs::exists(kInstalledProgram)) << kInstalledProgram << " is there already, from no package";
+  PrivateRoot root(Dependencies(package.Field("Depends")));
+  ASSERT_FALSE(root.path().empty()) << "no directory for the private root";
+  ASSERT_TRUE(root.Files().empty());
 
-  // What the package puts down that was not there before is what removing it must take away.
-  std::vector<std::string> added;
-  for (const std::string& path : package.Paths())
-    if (!fs::exists(path)) added.push_back(path);
-  ASSERT_FALSE(added.empty());
-
-  PurgeAtEnd purge;
-  const CommandOutput install = Shell("dpkg -i " + ShellQuoted(package.deb().string()));
+  const CommandOutput install = root.Dpkg("-i " + ShellQuoted(package.deb().string()));
   ASSERT_EQ(install.status, 0) << install.out;
-  ASSERT_TRUE(Installed());
-  const std::vector<std::string> listed = Lines(Shell("dpkg -L quorvale").out);
+  ASSERT_TRUE(root.Installed());
+  const std::vector<std::string> listed = Lines(root.Dpkg("-L quorvale").out);
   for (const std::string path : {"/usr/bin/quorvale", "/usr/share/man/man1/quorvale.1.gz"}) {
     EXPECT_NE(std::find(listed.begin(), listed.end(), path), listed.end()) << path << " is not in dpkg -L";
-    EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::exists(root / path)) << path;
   }
-  EXPECT_EQ(access(kInstalledProgram, X_OK), 0) << "the installed program is not executable";
+  const fs::path program = root / "/usr/bin/quorvale";
+  EXPECT_EQ(access(program.c_str(), X_OK), 0) << "the installed program is not executable";
   if (MissingTool({"man"}).empty()) {
-    const CommandOutput man = Shell("MANWIDTH=80 man -P cat quorvale");
+    const CommandOutput man =
+        Shell("MANWIDTH=80 man -M " + ShellQuoted((root / "/usr/share/man").string()) + " -P cat quorvale");
     EXPECT_NE(man.out.find("QUORVALE(1)"), std::string::npos) << "man finds no installed page:\n" << man.out;
   }
 
   {
-    ProgramInTmux p("", kInstalledProgram);
+    ProgramInTmux p("", program.string());
     ExpectTypicalRun(p);
   }
 
-  const CommandOutput remove = Shell("dpkg --purge quorvale");
+  const CommandOutput remove = root.Dpkg("--purge quorvale");
   EXPECT_EQ(remove.status, 0) << remove.out;
-  EXPECT_FALSE(Installed());
-  EXPECT_FALSE(fs::exists(kInstalledProgram)) << kInstalledProgram << " is still there";
-  for (const std::string& path : added) EXPECT_FALSE(fs::exists(path)) << path << " is left behind";
+  EXPECT_FALSE(root.Installed());
+  for (const std::string& path : root.Files()) ADD_FAILURE() << path << " is left behind";
   // Nor does dpkg keep a record of it.
-  for (const auto& entry : fs::directory_iterator("/var/lib/dpkg/info"))
+  for (const auto& entry : fs::directory_iterator(root / "/var/lib/dpkg/info"))
     EXPECT_NE(entry.path().filename().string().rfind("quorvale.", 0), 0u) << entry.path() << " is left behind";
 }
 
