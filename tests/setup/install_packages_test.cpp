@@ -29,6 +29,7 @@ struct Machine {
   bool kernelKnown = true;                // apt's lists know the kernel package
   std::vector<std::string> removed;       // removed with their configuration kept (status rc)
   std::vector<std::string> unknownToApt;  // packages apt's lists have no record of
+  bool sudoRefuses = false;               // sudo wants a password, or does not let the user at all
 
   Machine& User() { return root = false, *this; }
   Machine& NoSudo() { return sudo = false, *this; }
@@ -37,6 +38,7 @@ struct Machine {
   Machine& KernelUnknown() { return kernelKnown = false, *this; }
   Machine& Removed(std::vector<std::string> names) { return removed = std::move(names), *this; }
   Machine& UnknownToApt(std::vector<std::string> names) { return unknownToApt = std::move(names), *this; }
+  Machine& SudoRefuses() { return sudoRefuses = true, *this; }
 };
 
 struct Outcome {
@@ -87,10 +89,16 @@ Outcome Install(const std::string& job, const Machine& machine) {
                                    "esac\n");
   if (machine.aptGet) WriteTool(bin / "apt-get", "echo \"apt-get $*\"" + log);
   if (machine.sudo)
-    WriteTool(bin / "sudo", "echo sudo" + log +
-                                "while [[ $1 == *=* ]]; do export \"$1\"; shift; done\n"
-                                "[ \"$DEBIAN_FRONTEND\" = noninteractive ] || echo 'sudo: DEBIAN_FRONTEND lost'" +
-                                log + "exec \"$@\"\n");
+    // sudo -n: whether it would run a command without asking for a password; not logged.
+    WriteTool(bin / "sudo",
+              std::string("if [ \"$1\" = -n ]; then ") +
+                  (machine.sudoRefuses ? "echo 'sudo: a password is required' >&2; exit 1" : "shift; \"$@\"; exit") +
+                  "; fi\n"
+                  "echo sudo" +
+                  log +
+                  "while [[ $1 == *=* ]]; do export \"$1\"; shift; done\n"
+                  "[ \"$DEBIAN_FRONTEND\" = noninteractive ] || echo 'sudo: DEBIAN_FRONTEND lost'" +
+                  log + "exec \"$@\"\n");
 
   const testing::CommandResult ran =
       RunCommand("PATH=" + Quoted(bin) + " /bin/bash " +
@@ -190,6 +198,57 @@ TEST(InstallPackages, WithoutAWayToInstallItStopsWithTheListAndWhatEachIsFor) {
     EXPECT_NE(o.output.find("  cmake                    the build system\n"), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("  libgtest-dev             the unit and scenario tests"), std::string::npos) << o.output;
     EXPECT_EQ(o.output.find("tmux"), std::string::npos) << "only what is missing is listed\n" << o.output;
+  }
+}
+
+TEST(InstallPackages, ASudoThatWantsAPasswordIsNotAskedAndTheListWithWhatEachIsForShows) {
+  const Outcome o = Install("test", Machine().User().SudoRefuses().Without({"cmake", "libgtest-dev"}));
+  EXPECT_EQ(o.status, 1) << o.output;
+  EXPECT_EQ(o.calls, "") << "sudo was asked to install without a password it may ask for";
+  EXPECT_EQ(
+      o.output,
+      "Quorvale needs these packages to build Quorvale and run every test; install them as root (apt-get install "
+      "--no-install-recommends, or your system's own way), then run this again:\n"
+      "  cmake                    the build system\n"
+      "  libgtest-dev             the unit and scenario tests (GoogleTest, as CMake finds it)\n"
+      "(sudo would not run apt-get without a password: if it lets you with yours, sudo setup/install-packages test "
+      "does it)\n");
+  // With nothing missing it has no need of sudo at all.
+  const Outcome none = Install("build", Machine().User().SudoRefuses());
+  EXPECT_EQ(none.status, 0) << none.output;
+  EXPECT_EQ(none.output, "");
+}
+
+// The check the make targets make first: one line naming what is missing and what installs it.
+TEST(InstallPackages, CheckNamesTheMissingPackagesInOneLineAndInstallsNothing) {
+  struct Case {
+    const char* what;
+    std::string arguments;
+    Machine machine;
+    int status;
+    std::string output;
+  };
+  const std::vector<Case> cases = {
+      {"all there", "check 'make test' cmake libgtest-dev", Machine().User(), 0, ""},
+      {"a test package missing", "check 'make test' cmake g++ libgtest-dev libgmock-dev",
+       Machine().User().Without({"g++", "libgmock-dev"}), 1,
+       "make test needs packages that are not installed: g++ libgmock-dev; ./test-everything installs them (or "
+       "setup/install-packages test)\n"},
+      {"only building's missing", "check 'make run' cmake make g++", Machine().Without({"cmake"}), 1,
+       "make run needs packages that are not installed: cmake; ./build-and-run installs them (or "
+       "setup/install-packages build)\n"},
+      {"the clang runtime of the installed clang", "check 'make fuzz' clang 'libclang-rt-@CLANG@-dev'",
+       Machine().Without({"libclang-rt-14-dev"}), 1,
+       "make fuzz needs packages that are not installed: libclang-rt-14-dev; ./test-everything installs them (or "
+       "setup/install-packages test)\n"},
+      {"a name the list lacks", "check 'make run' cmake no-such-package", Machine(), 2,
+       "setup/install-packages: no-such-package is not in setup/packages\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Install(c.arguments, c.machine);
+    EXPECT_EQ(o.status, c.status) << c.what << "\n" << o.output;
+    EXPECT_EQ(o.output, c.output) << c.what;
+    EXPECT_EQ(o.calls, "") << c.what;
   }
 }
 
