@@ -5,7 +5,7 @@
 # `cmake --install` puts the manual page as it is; the package carries it, and the changelog,
 # compressed as Debian has them. Those files are a component of their own, left out of a
 # plain install and taken in by the package.
-set(QUORVALE_PACKAGE_VERSION "1.0.0" CACHE STRING "Version of the Debian package")
+set(QUORVALE_PACKAGE_VERSION "${PROJECT_VERSION}" CACHE STRING "Version of the Debian package (the project's, which --version shows)")
 set(QUORVALE_PACKAGE_MAINTAINER "Quorvale application generator developers <developers@quorvale.invalid>"
     CACHE STRING "Maintainer of the Debian package, as Name <address>")
 

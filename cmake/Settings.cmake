@@ -53,5 +53,7 @@ string(REPLACE "\\" "\\\\" QUORVALE_PRINTER_LITERAL "${QUORVALE_PRINTER}")
 string(REPLACE "\"" "\\\"" QUORVALE_PRINTER_LITERAL "${QUORVALE_PRINTER_LITERAL}")
 string(REPLACE "\n" "\\n" QUORVALE_PRINTER_LITERAL "${QUORVALE_PRINTER_LITERAL}")
 string(REPLACE "\r" "\\r" QUORVALE_PRINTER_LITERAL "${QUORVALE_PRINTER_LITERAL}")
+# The description holds the setting as it is, or a queue's name, which has none of those.
+string(REPLACE "${QUORVALE_PRINTER}" "${QUORVALE_PRINTER_LITERAL}" QUORVALE_PRINTER_MEANS_LITERAL "${printer_means}")
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/build_settings.h.in ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)
