@@ -10,15 +10,31 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Warnings are errors in make test (and so in CI); make build alone leaves them warnings.
 WERROR ?= OFF
 
-# Each target first names in one line the packages it needs that are missing, and stops
-# (setup/install-packages check). The tests' configure step needs GoogleTest.
-NEEDS = @setup/install-packages check "make $(or $(MAKECMDGOALS),run)"
+# The packages each target needs (setup/packages). Where one is missing, make stops before it
+# starts, with one line naming what is missing and what installs it (setup/install-packages
+# check). The tests' configure step needs GoogleTest.
 BUILDING = cmake make g++
 TESTING = $(BUILDING) libgtest-dev libgmock-dev
+NEEDS_run = $(BUILDING)
+NEEDS_package = $(BUILDING) dpkg-dev file
+NEEDS_build = $(TESTING)
+NEEDS_test = $(TESTING)
+NEEDS_tidy = $(TESTING)
+NEEDS_sanitize = $(TESTING)
+NEEDS_console-test = $(TESTING)
+NEEDS_fuzz = $(BUILDING) clang libclang-rt-@CLANG@-dev
+NEEDS_format = clang-format
+GOALS = $(or $(MAKECMDGOALS),run)
+NEEDED = $(sort $(foreach goal,$(GOALS),$(NEEDS_$(goal))))
+ifneq ($(NEEDED),)
+MISSING := $(shell setup/install-packages check "make $(GOALS)" $(NEEDED) 2>&1)
+ifneq ($(MISSING),)
+$(error $(MISSING))
+endif
+endif
 
 # The configure step's own lines say what the build took (the printer, for one).
 run:
-	$(NEEDS) $(BUILDING)
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQUORVALE_TESTS=OFF
 	@cmake --build $(RELEASE) --target quorvale -j $(JOBS)
 	@./$(RELEASE)/quorvale
@@ -26,13 +42,11 @@ run:
 # The Debian package of the Release build: $(RELEASE)/quorvale_VERSION_ARCH.deb, its
 # dependencies worked out from the binary (needs dpkg-dev and file).
 package:
-	$(NEEDS) $(BUILDING) dpkg-dev file
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQUORVALE_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS) --target quorvale quorvale_debian_files
 	@cmake --build $(RELEASE) --target package
 
 build:
-	$(NEEDS) $(TESTING)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVALE_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -66,7 +80,6 @@ TIDY_FUZZ_FILES = '$(CURDIR)/fuzz/'
 FUZZ_CONFIGURE = CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVALE_FUZZ=ON -DQUORVALE_TESTS=OFF
 
 format:
-	$(NEEDS) clang-format
 	clang-format -i $(SOURCES)
 
 format-check:
@@ -76,7 +89,6 @@ format-check:
 	  { echo "format: files differ from .clang-format (make format rewrites them)"; exit 1; }
 
 tidy:
-	$(NEEDS) $(TESTING)
 	@cmake -S . -B $(BUILD) >/dev/null  # the compile commands, with the build's own settings
 	@if ! command -v run-clang-tidy >/dev/null 2>&1; then echo "skipped: clang-tidy, clang-tidy not installed"; \
 	  if [ "$(STRICT)" = 1 ]; then exit 1; fi; exit 0; fi; \
@@ -96,7 +108,6 @@ tidy:
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 sanitize:
-	$(NEEDS) $(TESTING)
 	cmake -S . -B $(ASAN) -DQUORVALE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_WERROR=$(WERROR)
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE 'real-terminal|package|startup-budget'
@@ -110,7 +121,6 @@ FUZZ_TARGETS = key_decoder_fuzz line_editor_fuzz
 FUZZ_SECONDS ?= 5
 
 fuzz:
-	$(NEEDS) $(BUILDING) clang libclang-rt-@CLANG@-dev
 	$(FUZZ_CONFIGURE) -DQUORVALE_WERROR=$(WERROR)
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
 	@set -e; for t in $(FUZZ_TARGETS); do \
