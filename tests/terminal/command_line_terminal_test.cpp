@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,15 +47,15 @@ TEST(CommandLine, HelpAndVersionPrintAndExitAnythingElseIsTheUsageOnStandardErro
       {"\"$(printf '\\033c')\"", 2, "", {}, UsageError("?c")},
   };
   ScopedWorkDir dir;  // first, so that the pane is gone before the directory is removed
-  std::string script = "stty -g >stty.before; ";
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const std::string n = std::to_string(i);
-    script += ShellQuoted(QUORVALE_BINARY) + " " + cases[i].arguments + " >" + n + ".out 2>" + n + ".err; echo $? >" +
-              n + ".status; stty -g >" + n + ".stty; ";
-  }
+  // Each case's output, error output, status and terminal settings go to files named by its number.
+  std::ostringstream script;
+  script << "stty -g >stty.before; ";
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    script << ShellQuoted(QUORVALE_BINARY) << " " << cases[i].arguments << " >" << i << ".out 2>" << i
+           << ".err; echo $? >" << i << ".status; stty -g >" << i << ".stty; ";
   // The shell lingers, so that the pane still shows whatever was drawn on it.
-  script += "echo >all.new; mv all.new all; sleep 2";
-  TmuxSession tmux(script, dir.path());
+  script << "echo >all.new; mv all.new all; sleep 2";
+  TmuxSession tmux(script.str(), dir.path());
   ASSERT_TRUE(TmuxSession::WaitUntil([&] { return std::filesystem::exists(dir.path() / "all"); }))
       << "the runs did not end";
 
