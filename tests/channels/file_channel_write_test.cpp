@@ -15,6 +15,7 @@
 #include "channels/file_channel.h"
 #include "channels/posix/posix_file_system.h"
 #include "channels/scripted_file_system.h"
+#include "support/as_root.h"
 #include "support/failure_code.h"
 #include "support/temp_dir.h"
 
@@ -182,6 +183,7 @@ TEST(FileChannelWrite, ARealDiskThatFillsUpKeepsTheEarlierFile) {
 
 // A real full disk: a small tmpfs of its own, mounted over the test's directory.
 TEST(FileChannelWrite, AFullFileSystemKeepsTheEarlierFileAndLeavesNothingElse) {
+  RUN_AS_ROOT("mounting a small file system of its own");  // only root may mount one
   ScopedWorkDir dir;
   std::filesystem::create_directory("SMALL");
   if (::mount("tmpfs", "SMALL", "tmpfs", 0, "size=64k") != 0)
