@@ -42,7 +42,7 @@ void DrawForm(Console& c, ErrorTrap& trap) {
   s.Put(kFrameTop, kCaptionColumn, " Entering Info ");
   s.Color(palette::kLightGrey, palette::kBlack);
   for (std::size_t i = 0; i < kApplicantFields.size(); ++i)
-    s.Put(FieldRow(i), kLabelColumn, std::string(kApplicantFields[i].formLabel));
+    s.Put(FieldRow(i), kLabelColumn, kApplicantFields[i].formLabel);
   trap.Run(s);
 }
 
@@ -53,12 +53,12 @@ void AskQuestions(Console& c, ErrorTrap& trap, ApplicantRecord& record) {
     // The line typed, redisplayed and kept: empty for the steps after an entry that failed.
     std::string& answer = s.Shared(std::string());
     s.Color(palette::kBlue, palette::kGreen);
-    s.Put(row, kAnswerColumn, RepeatChar(kBarWidth, std::string(1, glyph::kLightShade)));
+    s.Put(row, kAnswerColumn, s.Keep(RepeatChar(kBarWidth, std::string_view(&glyph::kLightShade, 1))));
     s.Locate(row, kAnswerColumn);
     s.Add([&c, &answer] { answer = c.EditField(); });
     s.Locate(row, kAnswerColumn);
     s.Color(palette::kLightGrey, palette::kBlack);
-    s.Line(std::string(kBarWidth, ' '));
+    s.Line(s.Keep(std::string(kBarWidth, ' ')));
     s.Color(palette::kCyan, palette::kBlack);
     s.Add([&c, &answer, row] {
       c.Locate(row, kAnswerColumn);

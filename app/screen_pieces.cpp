@@ -51,19 +51,19 @@ void DrawMenuBar(Steps& s, MenuBarItem highlighted) {
   for (const Entry& e : kEntries) {
     if (e.item == highlighted) s.Color(palette::kBlue, palette::kCyan);
     else s.Color(palette::kCyan, palette::kBlack);
-    s.Put(2, e.column, std::string(e.text));
+    s.Put(2, e.column, e.text);
   }
 }
 
 void DrawRule(Steps& s) {
   s.Color(palette::kBlue, palette::kBlack);
-  s.Put(3, 1, RepeatChar(78, std::string(1, glyph::kDouble)));
+  s.Put(3, 1, s.Keep(RepeatChar(78, std::string_view(&glyph::kDouble, 1))));
 }
 
 void DrawBackdrop(Steps& s, int firstRow, int lastRow) {
   s.Color(palette::kLightGrey, palette::kBlack);
   s.Locate(firstRow, 1);
-  const std::string shade = RepeatChar(78, std::string(1, glyph::kMediumShade));
+  const std::string_view shade = s.Keep(RepeatChar(78, std::string_view(&glyph::kMediumShade, 1)));
   for (int row = firstRow; row <= lastRow; ++row) s.Line(shade);
 }
 
@@ -91,7 +91,7 @@ void DrawPullDownItems(Steps& s, MenuState highlighted) {
     if (i.under != under) continue;
     if (i.state == highlighted) s.Color(palette::kBlue, palette::kLightGrey);
     else s.Color(palette::kCyan, palette::kBlack);
-    s.Put(row++, p->left + 1, std::string(i.text));
+    s.Put(row++, p->left + 1, i.text);
   }
 }
 

@@ -11,9 +11,14 @@
 //   the steps, never a local of the function that builds them: it lives as long as the steps,
 //   and a later step finds it as it started when the step that should have set it failed.
 #pragma once
+#include <concepts>
+#include <cstdint>
+#include <forward_list>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,27 +26,66 @@
 
 namespace quorvale {
 
-using Step = std::function<void()>;
+// One step. The console's own operations are held as data, their text referred to rather
+// than copied; any other operation as a function.
+class Step {
+ public:
+  enum class Kind : std::uint8_t { Clear, Color, Locate, Line, PlacedLine, FrameRow, Other };
+
+  Step(Console& console, Kind kind) : console_(&console), kind_(kind) {}
+  Step(Console& console, std::function<void()> other)
+      : console_(&console), kind_(Kind::Other), other_(std::move(other)) {}
+
+  void operator()() const;
+
+ private:
+  friend class Steps;
+
+  Console* console_;
+  Kind kind_;
+  char edges_[3] = {};  // a frame row's first, fill and last bytes
+  int row_ = 0;         // or the foreground
+  int column_ = 0;      // or the background
+  int inner_ = 0;       // a frame row's fill count
+  std::string_view text_;
+  std::function<void()> other_;
+};
+
+// A text the steps may refer to: only a std::string is refused, since a step would outlive a
+// temporary one. Literals and the program's fixed tables are referred to as they are; a text
+// made while the steps are built goes through Steps::Keep.
+template <class T>
+concept ReferableText = std::convertible_to<T, std::string_view> && !std::same_as<std::remove_cvref_t<T>, std::string>;
 
 class Steps {
  public:
-  explicit Steps(Console& console) : console_(console) {}
+  explicit Steps(Console& console);
+  // The steps refer to the texts they keep: a copy would refer to the original's. They belong
+  // to one console, so they move only into a new list.
+  Steps(const Steps&) = delete;
+  Steps& operator=(const Steps&) = delete;
+  Steps(Steps&&) = default;
+  Steps& operator=(Steps&&) = delete;
+  ~Steps() = default;
 
   // Any one operation the builders below do not name.
-  void Add(Step step);
+  void Add(std::function<void()> step);
   void Clear();
   void Color(int foreground, int background);
   void Locate(int row, int column);
   // The text as one line at the cursor.
-  void Line(std::string text);
+  void Line(ReferableText auto const& text) { AddLine(std::string_view(text)); }
   // Locate, then the text as one line.
-  void Put(int row, int column, std::string text);
+  void Put(int row, int column, ReferableText auto const& text) { AddPut(row, column, std::string_view(text)); }
   // A double-lined box from row `top` to row `bottom`, its left side in `left`, `inner` cells
   // between the sides, one line a step. Each row below the top blanks the whole interior, so
   // nothing drawn before shows through.
   void Frame(int top, int bottom, int left, int inner);
   // Any key goes on; which one is not looked at.
   void WaitForKey();
+
+  // Keeps a text made while building, for steps to refer to as long as these steps last.
+  std::string_view Keep(std::string text);
 
   // The action's own state: one value, starting as `initial`, that its steps share and that the
   // steps keep for as long as they exist. Steps capture the reference this gives.
@@ -56,8 +100,12 @@ class Steps {
   const std::vector<Step>& list() const { return steps_; }
 
  private:
+  void AddLine(std::string_view text);
+  void AddPut(int row, int column, std::string_view text);
+
   Console& console_;
   std::vector<Step> steps_;
+  std::forward_list<std::string> kept_;  // its texts stay where they are when it grows or moves
   std::vector<std::shared_ptr<void>> shared_;
 };
 

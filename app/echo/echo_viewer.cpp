@@ -33,12 +33,12 @@ void AddPage(Steps& s, std::span<const EchoArea> areas, const Prompt& prompt) {
   s.Color(palette::kLightCyan, palette::kBlack);
   s.Frame(4, 22, 5, 69);
   s.Color(palette::kCyan, palette::kBlack);
-  s.Put(5, kTextColumn, std::string(6, ' ') + "Send all Areafixes and mail to " + std::string(HubAddress));
-  s.Put(6, kTextColumn, std::string(67, '_'));
+  s.Put(5, kTextColumn, s.Keep(std::string(6, ' ') + "Send all Areafixes and mail to " + std::string(HubAddress)));
+  s.Put(6, kTextColumn, s.Keep(std::string(67, '_')));
   int row = kFirstAreaRow;
-  for (const EchoArea& area : areas) s.Put(row++, kTextColumn, EchoScreenLine(area));
+  for (const EchoArea& area : areas) s.Put(row++, kTextColumn, s.Keep(EchoScreenLine(area)));
   s.Color(palette::kLightGrey, palette::kBlack);
-  s.Put(kPromptRow, prompt.column, std::string(prompt.text));
+  s.Put(kPromptRow, prompt.column, prompt.text);
   s.WaitForKey();
 }
 
