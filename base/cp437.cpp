@@ -49,24 +49,35 @@ constexpr std::array<char16_t, 256> kGlyphs = {
 };
 // clang-format on
 
-void AppendUtf8(char32_t cp, std::string& out) {
+constexpr GlyphBytes Utf8Of(char32_t cp) {
+  GlyphBytes g;
+  const auto byte = [](char32_t b) { return static_cast<char>(static_cast<unsigned char>(b)); };
   if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
+    g.bytes = {byte(cp)};
+    g.length = 1;
   } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    g.bytes = {byte(0xC0 | (cp >> 6)), byte(0x80 | (cp & 0x3F))};
+    g.length = 2;
   } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    g.bytes = {byte(0xE0 | (cp >> 12)), byte(0x80 | ((cp >> 6) & 0x3F)), byte(0x80 | (cp & 0x3F))};
+    g.length = 3;
   }
+  return g;
 }
+
+constexpr GlyphEncoding kUtf8 = [] {
+  GlyphEncoding table{};
+  for (std::size_t b = 0; b < table.size(); ++b) table[b] = Utf8Of(kGlyphs[b]);
+  return table;
+}();
 
 }  // namespace
 
+const GlyphEncoding& Cp437AsUtf8() { return kUtf8; }
+
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
 
-void AppendCp437AsUtf8(std::uint8_t byte, std::string& out) { AppendUtf8(kGlyphs[byte], out); }
+void AppendCp437AsUtf8(std::uint8_t byte, std::string& out) { out += kUtf8[byte].view(); }
 
 int UnicodeToCp437(char32_t ch) {
   if (ch >= 0x20 && ch <= 0x7E) return static_cast<int>(ch);
