@@ -6,9 +6,18 @@
 
 namespace quorvale {
 
-Screen::Screen() {
-  for (auto& c : cells_) c = Cell{};
-}
+namespace {
+
+// The control codes with a function on the screen: bell, tab, line feed, home, clear, carriage
+// return and the four cursor moves. Every other byte shows its glyph.
+constexpr std::uint32_t kControlFunctions =
+    1u << 7 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 28 | 1u << 29 | 1u << 30 | 1u << 31;
+
+bool IsControlFunction(std::uint8_t byte) { return byte < 32 && (kControlFunctions >> byte & 1u) != 0; }
+
+}  // namespace
+
+Screen::Screen() = default;
 
 CellColor Screen::currentCellColor() const {
   return CellColor{static_cast<std::uint8_t>(foreground_ & 15), static_cast<std::uint8_t>(background_ & 7),
@@ -59,7 +68,17 @@ void Screen::WriteItem(std::string_view text) {
   // Fit rule: a text that does not fit in the rest of the row starts on the next one.
   const int n = static_cast<int>(text.size());
   if (n > 0 && column_ != 1 && n > kPendingColumn - column_) LineEnd();
-  for (char c : text) WriteByte(static_cast<std::uint8_t>(c));
+  // The program's texts are glyphs almost byte for byte: those go straight into the cells.
+  const CellColor color = currentCellColor();
+  for (char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (IsControlFunction(byte)) {
+      WriteByte(byte);
+      continue;
+    }
+    if (column_ == kPendingColumn) LineEnd();
+    Written(row_, column_++) = Cell{byte, color};
+  }
 }
 
 void Screen::WriteByte(std::uint8_t byte) {
@@ -106,7 +125,7 @@ void Screen::WriteByte(std::uint8_t byte) {
 
 void Screen::PutGlyph(std::uint8_t byte) {
   if (column_ == kPendingColumn) LineEnd();
-  cells_[CellIndex(row_, column_)] = Cell{byte, currentCellColor()};
+  Written(row_, column_) = Cell{byte, currentCellColor()};
   ++column_;
 }
 
@@ -125,21 +144,24 @@ void Screen::LineEnd() {
 }
 
 void Screen::ScrollUp(int lastRow) {
-  for (int r = 1; r < lastRow; ++r)
+  for (int r = 1; r < lastRow; ++r) {
+    ++rowWrites_[static_cast<std::size_t>(r - 1)];
     for (int c = 1; c <= kCols; ++c) cells_[CellIndex(r, c)] = cells_[CellIndex(r + 1, c)];
+  }
   BlankRow(lastRow);
   ++scrolls_;
 }
 
 void Screen::BlankRow(int row) {
   const Cell blank{' ', currentCellColor()};
+  ++rowWrites_[static_cast<std::size_t>(row - 1)];
   for (int c = 1; c <= kCols; ++c) cells_[CellIndex(row, c)] = blank;
 }
 
 void Screen::PutRaw(std::string_view text, bool keepColors) {
   for (char ch : text) {
     if (column_ == kPendingColumn) RawLineEnd();
-    Cell& cell = cells_[CellIndex(row_, column_)];
+    Cell& cell = Written(row_, column_);
     cell.ch = static_cast<std::uint8_t>(ch);
     if (!keepColors) cell.color = currentCellColor();
     ++column_;
@@ -164,7 +186,7 @@ void Screen::DrawFunctionKeyLine() {
     std::string label = std::to_string(slot);
     label.resize(8, ' ');
     for (int i = 0; i < 8; ++i)
-      cells_[CellIndex(kRows, (slot - 1) * 8 + 1 + i)] =
+      Written(kRows, (slot - 1) * 8 + 1 + i) =
           Cell{static_cast<std::uint8_t>(label[static_cast<std::size_t>(i)]), color};
   }
 }

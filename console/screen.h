@@ -81,6 +81,10 @@ class Screen {
   // Rows the text window has scrolled in total (line entry follows its start cell with it).
   std::uint64_t scrollCount() const { return scrolls_; }
 
+  // How many times the row's cells have been written so far: a row whose count is the same
+  // as at the last frame is as it was then.
+  std::uint32_t rowWrites(int row) const { return rowWrites_[static_cast<std::size_t>(row - 1)]; }
+
   // Text of one row, for tests and diagnostics.
   std::string RowText(int row) const;
 
@@ -91,9 +95,14 @@ class Screen {
   // text window (lastRow 24), or the whole screen for the end of a run (25).
   void ScrollUp(int lastRow);
   void BlankRow(int row);
+  Cell& Written(int row, int column) {
+    ++rowWrites_[static_cast<std::size_t>(row - 1)];
+    return cells_[CellIndex(row, column)];
+  }
   void DrawFunctionKeyLine();
 
   std::array<Cell, kRows * kCols> cells_{};
+  std::array<std::uint32_t, kRows> rowWrites_{};
   int row_ = 1;
   int column_ = 1;
   int foreground_ = 7;
