@@ -21,14 +21,12 @@ constexpr std::string_view kEndSynchronized = "\x1b[?2026l";
 // A blank shows its background only (bytes 0 and 32 both come out as a space).
 bool IsBlank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
 
-int Utf8Length(std::uint8_t ch) {
-  const char32_t u = Cp437ToUnicode(ch);
-  return u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-}
+// A whole frame of the start screen is about 5,400 bytes: room for it from the start.
+constexpr std::size_t kFrameBytes = 8192;
 
 }  // namespace
 
-Renderer::Renderer(Terminal& terminal) : terminal_(terminal) {}
+Renderer::Renderer(Terminal& terminal) : terminal_(terminal), glyphs_(Cp437AsUtf8()) { frame_.reserve(kFrameBytes); }
 
 void Renderer::Invalidate() {
   painted_ = false;
@@ -73,7 +71,9 @@ void Renderer::Frame(const Screen& screen) {
     pen_.state = TerminalPen::State::Reset;
   }
   PaintCells(screen, everyCell);
+  FlushGlyphs();
   painted_ = true;
+  paintedScreen_ = &screen;
   paintedColumns_ = columns_;
   paintedRows_ = rows_;
 
@@ -135,22 +135,37 @@ int Renderer::RewriteCost(const Screen& screen, int row, int from, int to) const
   for (int column = from; column < to; ++column) {
     const Cell& wanted = screen.cell(row, column);
     if (!LooksLike(Cell{wanted.ch, pen_.color}, wanted, screen, row, column)) return -1;
-    bytes += Utf8Length(wanted.ch);
+    bytes += glyphs_[wanted.ch].length;
   }
   return bytes;
 }
 
+// After a frame every cell the terminal shows looks like the model's; only writing a row or
+// the cursor showing on it can change that.
+bool Renderer::RowMayDiffer(const Screen& screen, int row) const {
+  return &screen != paintedScreen_ || screen.rowWrites(row) != paintedWrites_[static_cast<std::size_t>(row - 1)] ||
+         (cursorShows_ && row == cursorRow_);
+}
+
 void Renderer::PaintCells(const Screen& screen, bool everyCell) {
   for (int row = 1; row <= rows_; ++row) {
-    // Most rows of most frames are as shown: one comparison of the whole row passes them.
+    if (!everyCell && !RowMayDiffer(screen, row)) continue;
+    paintedWrites_[static_cast<std::size_t>(row - 1)] = screen.rowWrites(row);
+    // A row written again just as it was passes with one comparison.
     const std::size_t rowBytes = sizeof(Cell) * static_cast<std::size_t>(columns_);
     if (!everyCell && std::memcmp(&Shown(row, 1), &screen.cell(row, 1), rowBytes) == 0) continue;
     for (int column = 1; column <= columns_; ++column) {
       if (!everyCell && LooksLike(Shown(row, column), screen.cell(row, column), screen, row, column)) continue;
-      MoveCursor(screen, row, column);
+      if (!cursor_.rowKnown || !cursor_.columnKnown || cursor_.row != row || cursor_.column != column)
+        MoveCursor(screen, row, column);
       Put(screen, row, column);
     }
   }
+}
+
+void Renderer::FlushGlyphs() {
+  frame_.append(glyphRun_.data(), glyphRunLength_);
+  glyphRunLength_ = 0;
 }
 
 void Renderer::SetCursorStyle(int style, std::string_view introducer, std::string_view final) {
@@ -165,10 +180,15 @@ void Renderer::SetCursorStyle(int style, std::string_view introducer, std::strin
 // has its background: its foreground shows nowhere.
 void Renderer::Put(const Screen& screen, int row, int column) {
   const Cell& cell = screen.cell(row, column);
-  const bool keep = pen_.state == TerminalPen::State::Set && !ForegroundShows(screen, row, column) &&
-                    pen_.color.bg == cell.color.bg && pen_.color.blink == cell.color.blink;
-  if (!keep) AppendColorChange(pen_, cell.color, frame_);
-  AppendCp437AsUtf8(cell.ch, frame_);
+  if (!pen_.Is(cell.color)) {
+    const bool keep = pen_.state == TerminalPen::State::Set && IsBlank(cell.ch) && pen_.color.bg == cell.color.bg &&
+                      pen_.color.blink == cell.color.blink && !ForegroundShows(screen, row, column);
+    if (!keep) {
+      FlushGlyphs();
+      AppendColorChange(pen_, cell.color, frame_);
+    }
+  }
+  AppendGlyph(cell.ch);
   Shown(row, column) = Cell{cell.ch, pen_.color};
   // In the terminal's last column the cursor stays there or waits to wrap, depending on the
   // terminal; only its row is certain.
@@ -180,12 +200,13 @@ void Renderer::MoveCursor(const Screen& screen, int row, int column) {
   if (cursor_.rowKnown && cursor_.columnKnown && cursor_.row == row && cursor_.column == column) return;
   const CursorMove move =
       ShortestMove(cursor_, row, column, [&](int r, int from, int to) { return RewriteCost(screen, r, from, to); });
+  FlushGlyphs();
   frame_ += move.controls;
   cursor_ = CursorSpot{true, true, row, column};
   if (move.textFrom == 0) return;
   for (int c = move.textFrom; c < column; ++c) {
     const std::uint8_t ch = screen.cell(row, c).ch;
-    AppendCp437AsUtf8(ch, frame_);
+    AppendGlyph(ch);
     Shown(row, c) = Cell{ch, pen_.color};
   }
 }
@@ -195,6 +216,7 @@ void Renderer::MoveCursor(const Screen& screen, int row, int column) {
 // the last column.
 void Renderer::ShowCursor(const Screen& screen) {
   if (cursorRow_ > 0) MoveCursor(screen, cursorRow_, cursorColumn_);
+  FlushGlyphs();
   if (!cursorShows_) return;
   const bool underline = screen.cursorShape() == CursorShape::Underline;
   if (terminal_.cursorShapes() == CursorShapes::LinuxConsole) {

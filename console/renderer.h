@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "console/color_change.h"
 #include "console/cursor_move.h"
 #include "console/screen.h"
@@ -38,8 +39,20 @@ class Renderer {
   void RingBells(const Screen& screen);
   void WriteFrame();
   void PaintCells(const Screen& screen, bool everyCell);
+  // Whether a row may look different from what the terminal shows: it was written since the
+  // last frame, or the cursor shows on it.
+  bool RowMayDiffer(const Screen& screen, int row) const;
   void MoveCursor(const Screen& screen, int row, int column);
   void Put(const Screen& screen, int row, int column);
+  // A cell's glyph goes into the run of glyphs being written; anything else written to the
+  // frame first ends the run (FlushGlyphs).
+  void AppendGlyph(std::uint8_t ch) {
+    const GlyphBytes& g = glyphs_[ch];
+    if (glyphRunLength_ + g.bytes.size() > glyphRun_.size()) FlushGlyphs();
+    for (std::size_t i = 0; i < g.bytes.size(); ++i) glyphRun_[glyphRunLength_ + i] = g.bytes[i];
+    glyphRunLength_ += g.length;
+  }
+  void FlushGlyphs();
   void ShowCursor(const Screen& screen);
   void SetCursorStyle(int style, std::string_view introducer, std::string_view final);
 
@@ -54,11 +67,17 @@ class Renderer {
   int RewriteCost(const Screen& screen, int row, int from, int to) const;
 
   Terminal& terminal_;
-  std::string frame_;  // the frame being built, kept to reuse its storage
+  const GlyphEncoding& glyphs_;  // the bytes the terminal is sent for each glyph
+  std::string frame_;            // the frame being built, kept to reuse its storage
+  std::array<char, 256> glyphRun_{};
+  std::size_t glyphRunLength_ = 0;
 
   // What the terminal shows. Cells are only meaningful inside the size last painted.
   std::array<Cell, kRows * kCols> shown_{};
   bool painted_ = false;
+  // The screen last painted and how often each of its rows had been written then.
+  const Screen* paintedScreen_ = nullptr;
+  std::array<std::uint32_t, kRows> paintedWrites_{};
   int paintedColumns_ = 0;
   int paintedRows_ = 0;
   int columns_ = 0;  // the part of the model that fits this frame
