@@ -32,11 +32,13 @@ trap cleanup EXIT
 part_instructions() { awk '/^summary:/ { print $2 }' "$1"; }
 part_allocations() {
   awk '
-    /^cfn=/ {
-      text = substr($0, 5); id = text; sub(/ .*/, "", id); name = text; sub(/^\([0-9]+\) ?/, "", name)
+    function remember(text,   id, name) {
+      id = text; sub(/ .*/, "", id); name = text; sub(/^\([0-9]+\) ?/, "", name)
       if (name != "") names[id] = name
-      callee = names[id]; next
+      return names[id]
     }
+    /^fn=/ { remember(substr($0, 4)); next }
+    /^cfn=/ { callee = remember(substr($0, 5)); next }
     /^calls=/ { split(substr($0, 7), f, " "); if (callee ~ /^(malloc|calloc|realloc)$/) n += f[1] }
     END { print n + 0 }' "$1"
 }
