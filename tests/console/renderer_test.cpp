@@ -740,6 +740,75 @@ TEST(Renderer, InvalidateAndResizeRepaintEverything) {
   ExpectGridShows(rig.grid, rig.screen, 80, 25);
 }
 
+// A frame looks only at rows written since the last one and the row the cursor shows on.
+// Every way the model writes a row has to reach the terminal: a table of them, each after a
+// screen whose blanks keep a foreground the model no longer has.
+TEST(Renderer, EveryWayOfWritingARowShowsInTheNextFrame) {
+  struct Case {
+    const char* what;
+    void (*change)(Screen&);
+  };
+  static constexpr Case kCases[] = {
+      {"a text", [](Screen& s) { s.PutText(std::string_view("text")); }},
+      {"a glyph", [](Screen& s) { s.PutGlyph(0xB1); }},
+      {"a tab", [](Screen& s) { s.PutText(std::string_view("\t")); }},
+      {"a line end on row 24 scrolls",
+       [](Screen& s) {
+         s.Locate(24, 1);
+         s.LineEnd();
+       }},
+      {"form feed clears the text window", [](Screen& s) { s.PutText(std::string_view("\f")); }},
+      {"the screen cleared", [](Screen& s) { s.ClearScreen(); }},
+      {"raw text", [](Screen& s) { s.PutRaw("raw"); }},
+      {"raw text in the cells' colours", [](Screen& s) { s.PutRaw("kept", true); }},
+      {"a raw line end on row 25 scrolls all rows",
+       [](Screen& s) {
+         s.SetCursor(25, 1);
+         s.RawLineEnd();
+       }},
+      {"the function-key line on", [](Screen& s) { s.SetFunctionKeyLine(true); }},
+      {"the cursor shows on a blank", [](Screen& s) { s.SetCursorShape(CursorShape::HalfBlock); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    for (int row = 1; row <= kRows; ++row) {
+      rig.screen.SetColor(row % 2 ? 14 : 3, row % 8);
+      rig.screen.SetCursor(row, 1);
+      rig.screen.PutText(std::string_view("x  x      "));
+    }
+    rig.Frame();
+    // Blanks whose foreground alone changes: the terminal keeps the old one, and the next
+    // frame has nothing to send for them.
+    for (int row = 1; row <= kRows; ++row) {
+      rig.screen.SetColor(row % 2 ? 3 : 14, row % 8);
+      rig.screen.SetCursor(row, 6);
+      rig.screen.PutText(std::string_view("     "));
+    }
+    rig.Frame();
+    rig.screen.SetColor(12, 5);
+    rig.screen.Locate(7, 7);
+    c.change(rig.screen);
+    rig.Frame();
+    ExpectGridShows(rig.grid, rig.screen, 80, 25);
+    EXPECT_EQ(rig.grid.row, rig.screen.cursorRow());
+    EXPECT_EQ(rig.grid.column, std::min(rig.screen.cursorColumn(), kCols));
+  }
+}
+
+// One renderer shown two screens in turn: each frame shows the screen it is given.
+TEST(Renderer, AnotherScreenIsComparedWithWhatTheTerminalShows) {
+  Rig rig;
+  rig.screen.PutText(std::string_view("first screen"));
+  rig.Frame();
+  Screen other;
+  other.Locate(2, 3);
+  other.PutText(std::string_view("second"));
+  rig.renderer.Frame(other);
+  rig.grid.Feed(rig.term.TakeOutput());
+  ExpectGridShows(rig.grid, other, 80, 25);
+}
+
 // Random drawing, scrolling and cursor changes, frame after frame: the terminal always ends
 // up showing the model, with the cursor on the model's cursor.
 TEST(Renderer, RandomFramesKeepTheTerminalEqualToTheModel) {
