@@ -90,9 +90,9 @@ std::string ConsoleScreen::Text(int row, int column, int length) const {
   return out;
 }
 
-std::unique_ptr<ConsoleVm> ConsoleVm::Boot(std::string& problem) {
+std::unique_ptr<ConsoleVm> ConsoleVm::Boot(std::string& problem, const std::string& program) {
   std::unique_ptr<ConsoleVm> vm(new ConsoleVm);
-  if (vm->Start(problem)) return vm;
+  if (vm->Start(problem, program)) return vm;
   // The test fails on the problem after this machine is gone: a failure keeps the guest's files.
   if (!problem.starts_with("skipped:") && !vm->dir_.empty()) {
     problem += " (the guest's files are kept in " + vm->dir_.string() + ")";
@@ -101,7 +101,7 @@ std::unique_ptr<ConsoleVm> ConsoleVm::Boot(std::string& problem) {
   return nullptr;
 }
 
-bool ConsoleVm::Start(std::string& problem) {
+bool ConsoleVm::Start(std::string& problem, const std::string& program) {
   std::string pattern = (fs::temp_directory_path() / "quorvale-console-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     problem = "no temporary directory";
@@ -109,7 +109,7 @@ bool ConsoleVm::Start(std::string& problem) {
   }
   dir_ = pattern;
   const std::string script = std::string(QUORVALE_SOURCE_DIR) + "/tests/linux_console/prepare_guest.sh";
-  CommandOutput prepared = RunArgv({"bash", script, QUORVALE_CONSOLE_CACHE, QUORVALE_BINARY, dir_.string()});
+  CommandOutput prepared = RunArgv({"bash", script, QUORVALE_CONSOLE_CACHE, program, dir_.string()});
   std::string said = prepared.out;
   while (!said.empty() && said.back() == '\n') said.pop_back();
   if (prepared.status != 0) {

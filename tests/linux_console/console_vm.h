@@ -26,9 +26,10 @@ struct ConsoleScreen {
 
 class ConsoleVm {
  public:
-  // Prepares the guest and boots it. On failure `problem` says why; it starts with "skipped:"
-  // when a tool or the kernel package is missing.
-  static std::unique_ptr<ConsoleVm> Boot(std::string& problem);
+  // Prepares the guest and boots it, with the built program on tty1 or another one named.
+  // On failure `problem` says why; it starts with "skipped:" when a tool or the kernel package
+  // is missing.
+  static std::unique_ptr<ConsoleVm> Boot(std::string& problem, const std::string& program = QUORVALE_BINARY);
   ConsoleVm(const ConsoleVm&) = delete;
   ConsoleVm& operator=(const ConsoleVm&) = delete;
   ~ConsoleVm();  // QEMU is killed, whatever happened
@@ -56,7 +57,7 @@ class ConsoleVm {
 
  private:
   ConsoleVm() = default;
-  bool Start(std::string& problem);
+  bool Start(std::string& problem, const std::string& program);
   std::string Monitor(const std::string& command);
   std::string Ask(const std::string& command, const std::string& tag);
   bool ReadUntil(int fd, std::string& buffer, const std::function<bool(const std::string&)>& done,

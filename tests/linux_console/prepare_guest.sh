@@ -44,7 +44,7 @@ rm -rf "$root"
 mkdir -p "$root"/{bin,dev,proc,sys,work}
 cp "$busybox" "$root/bin/busybox"
 strip -o "$root/bin/quorvale" "$program" 2>/dev/null || cp "$program" "$root/bin/quorvale"
-for library in $(ldd "$program" | awk '$2 == "=>" && $3 ~ /^\// {print $3} $1 ~ /^\// {print $1}'); do
+for library in $(ldd "$program" 2>/dev/null | awk '$2 == "=>" && $3 ~ /^\// {print $3} $1 ~ /^\// {print $1}'); do
   mkdir -p "$root$(dirname "$library")"
   cp -L "$library" "$root$library"
 done
