@@ -4,15 +4,19 @@
 # the C library read every variable, so a larger environment costs more):
 #   start      exec to the first frame written, and the allocations (malloc, calloc,
 #              realloc) made before it
+#   move       one Down inside the first pull-down (Begin -> Exit), for comparison
 #   down       one Down inside the Echos pull-down (View -> Print)
 #   letter     one letter typed in a form field (the second of the field)
 # A key's figure is everything the program does from waking up for the key until it sleeps
 # again: callgrind writes a part of the count after each frame, and the parts that appear
 # after the key was sent are added up. Exact and the same on every run. Each figure is set
 # against its budget; the exit status is 1 when one is over it.
-#   bench/key_instructions.sh build-release/quorvale
+#   bench/key_instructions.sh build-release/quorvale [KEEP_DIR]
+# With KEEP_DIR, callgrind's parts (cg.out.N, one per frame) are kept there for
+# callgrind_annotate.
 set -euo pipefail
-program=$(realpath "${1:?usage: key_instructions.sh PROGRAM}")
+program=$(realpath "${1:?usage: key_instructions.sh PROGRAM [KEEP_DIR]}")
+keep=${2:-}
 command -v valgrind >/dev/null || { echo "valgrind not installed" >&2; exit 1; }
 command -v tmux >/dev/null || { echo "tmux not installed" >&2; exit 1; }
 
@@ -23,6 +27,7 @@ socket="quorvale-instructions-$$"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
   tmux_ kill-server 2>/dev/null || true
+  if [ -n "$keep" ]; then mkdir -p "$keep" && cp "$work"/cg.out.* "$keep"/ 2>/dev/null || true; fi
   rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
   rm -rf "$work"
 }
@@ -83,6 +88,8 @@ key() {
   settle "$seen"
   sum_parts "$seen"
 }
+figure[move]=$(key Down)  # Begin -> Exit
+key Up >/dev/null
 key Right >/dev/null      # the Echos pull-down, on View Echo List
 figure[down]=$(key Down)  # View -> Print
 key Up >/dev/null
@@ -94,11 +101,16 @@ figure[letter]=$(key b)
 status=0
 row() {
   local mark="ok"
+  if [ -z "${budget[$1]:-}" ]; then
+    printf '%-12s %10d  %-4s %-13s %s\n' "$1" "${figure[$1]}" "" "" "$2"
+    return
+  fi
   [ "${figure[$1]}" -le "${budget[$1]}" ] || mark="OVER" status=1
-  printf '%-12s %10d  %-4s budget %d  %s\n' "$1" "${figure[$1]}" "$mark" "${budget[$1]}" "$2"
+  printf '%-12s %10d  %-4s budget %-6d %s\n' "$1" "${figure[$1]}" "$mark" "${budget[$1]}" "$2"
 }
 row start "instructions, exec to the first frame written"
 row allocations "malloc, calloc, realloc calls before the first frame"
+row move "instructions, one Down in the first pull-down"
 row down "instructions, one Down in the Echos pull-down"
 row letter "instructions, one letter typed in a field (the first letter: $first)"
 exit "$status"
