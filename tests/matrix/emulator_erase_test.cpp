@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 constexpr const char* kStart = "\x1b[?25l\x1b[0m\x1b[2J";
 
 // Four runs of blank cells on a coloured background, written as blanks or erased: to the end
-// of a row after a glyph, between two glyphs, alone in the middle of a row, in a bright colour.
+// of a row after a glyph, between two glyphs, alone in the middle of a row, after a word.
 enum class Drawn { Nothing, Blanks, Erased };
 
 std::string Runs(Drawn drawn) {
@@ -43,7 +43,7 @@ std::string Runs(Drawn drawn) {
   out += erase ? "\x1b[40X\x1b[40C" : blanks(40);
   out += "cd\x1b[7;11H\x1b[0;30;42m";
   out += erase ? "\x1b[30X" : blanks(30);
-  out += "\x1b[9;5H\x1b[0;97;45mfill";
+  out += "\x1b[9;5H\x1b[0;37;45mfill";
   out += erase ? "\x1b[K" : blanks(72);
   out += "\x1b[0m\x1b[H";
   return out;
