@@ -18,6 +18,8 @@ void Report(benchmark::State& state, const Reply& r) {
   state.counters["bytes_per_cell"] = r.bytesPerCell();
   state.counters["floor"] = static_cast<double>(r.floor);
   state.counters["floor_ratio"] = r.floorRatio;
+  state.counters["erase_floor"] = static_cast<double>(r.floorWithErase);
+  state.counters["erase_floor_ratio"] = r.floorWithEraseRatio;
   // Waits for input made while the program had nothing to do: 1 when it simply sleeps.
   state.counters["idle_sleeps"] = static_cast<double>(r.sleeps);
   state.counters["idle_timed_waits"] = static_cast<double>(r.timedWaits);
@@ -47,6 +49,8 @@ void MeasureReply(benchmark::State& state, const std::vector<std::string>& scrip
   const Reply& again = index == kStartup ? measured.startup : measured.replies[static_cast<std::size_t>(index)];
   last.floor = again.floor;
   last.floorRatio = again.floorRatio;
+  last.floorWithErase = again.floorWithErase;
+  last.floorWithEraseRatio = again.floorWithEraseRatio;
   Report(state, last);
 }
 

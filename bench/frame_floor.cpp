@@ -106,6 +106,41 @@ class Floor {
     return out;
   }
 
+  // A blank that an erase can leave: its foreground shows nowhere, and it does not blink (an
+  // erased cell takes the background alone).
+  bool Erasable(int row, int column) const {
+    const FloorCell& c = after_.at(row, column);
+    return c.ch == U' ' && c.bg >= 0 && !c.blink && !ForegroundShows(c, row, column);
+  }
+
+  // Whether every cell from `column` to the end of the row can be erased in one go, in the
+  // background of the first.
+  bool RestErasable(int row, int column) const {
+    for (int c = column; c <= kCols; ++c)
+      if (!Erasable(row, c) || after_.at(row, c).bg != after_.at(row, column).bg) return false;
+    return true;
+  }
+
+  // Cells erased from the cursor on by a sequence of `bytes`, with a pen of their background;
+  // the cursor stays.
+  Costs Erase(const Costs& in, int row, int column, int bytes) const {
+    const std::vector<int>& change = ColorChanges();
+    const int bg = after_.at(row, column).bg;
+    Costs out;
+    out.fill(kNever);
+    for (int fg = 0; fg < 16; ++fg) {
+      const int to = PenOf(fg, bg, false);
+      int best = kNever;
+      for (int from = 0; from < kPens; ++from) {
+        const int before = in[static_cast<std::size_t>(from)];
+        if (before < kNever)
+          best = std::min(best, before + change[static_cast<std::size_t>(from) * kPens + static_cast<std::size_t>(to)]);
+      }
+      out[static_cast<std::size_t>(to)] = best + bytes;
+    }
+    return out;
+  }
+
   Costs WriteCells(Costs costs, int row, int from, int to) const {
     for (int column = from; column < to; ++column) costs = Write(costs, row, column);
     return costs;
@@ -255,6 +290,15 @@ void TerminalState::Sequence(char final, const std::string& parameters) {
     case 'J':
       for (FloorCell& cell : picture_.cells) cell = Blank();
       break;
+    case 'K':
+    case 'X': {
+      if (row_ < 1 || row_ > kRows) break;
+      int from = column_, to = final == 'X' ? column_ + count - 1 : kCols;
+      if (final == 'K' && n[0] == 1) from = 1, to = column_;
+      if (final == 'K' && n[0] == 2) from = 1;
+      for (int c = std::max(from, 1); c <= std::min(to, kCols); ++c) picture_.at(row_, c) = Blank();
+      break;
+    }
     case 'A': row_ -= count; break;
     case 'B': row_ += count; break;
     case 'C': column_ += count; break;
@@ -314,20 +358,69 @@ FloorResult FrameFloor(std::string_view frame, const FloorScreen& before, const 
   }
 
   const Floor floor(after);
+  // The runs of changed cells, each cut where it goes from blanks an erase could leave to
+  // other cells or another background.
+  struct Run {
+    int row, from, to;
+    bool erasable;
+  };
+  std::vector<Run> runs;
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kCols; ++column) {
       if (!repaint && floor.Alike(before.at(row, column), after.at(row, column), row, column)) continue;
       int end = column;
       while (end <= kCols && (repaint || !floor.Alike(before.at(row, end), after.at(row, end), row, end))) ++end;
-      costs = Floor::Reach(costs, spot, row, column, floor);
-      costs = floor.WriteCells(costs, row, column, end);
+      const auto kind = [&](int c) { return floor.Erasable(row, c) ? after.at(row, c).bg : -1; };
+      for (int from = column; from < end;) {
+        int to = from + 1;
+        while (to < end && kind(to) == kind(from)) ++to;
+        runs.push_back(Run{row, from, to, kind(from) >= 0});
+        from = to;
+      }
       ++result.runs;
-      spot = Spot{true, end <= kCols, row, end};
       column = end;
     }
   }
-  costs = Floor::Reach(costs, spot, after.cursorRow, after.cursorColumn, floor);
-  result.floor = result.fixed + static_cast<std::size_t>(*std::min_element(costs.begin(), costs.end()));
+
+  // The cheapest way through the runs in order: each run is written, or, counting erases,
+  // erased (CSI n X) when it is blanks, or erased with the rest of its row (CSI K), which
+  // takes the row's later runs with it. Each way leaves the cursor elsewhere, so each stage
+  // collects what the ways into it cost, from where they left the cursor.
+  struct Way {
+    Costs costs;
+    Spot spot;
+  };
+  const auto cheapest = [&](bool erase) {
+    std::vector<std::vector<Way>> into(runs.size() + 1);
+    into[0].push_back(Way{costs, spot});
+    const auto reach = [&](std::size_t stage, int row, int column) {
+      Costs best;
+      best.fill(kNever);
+      for (const Way& way : into[stage]) {
+        const Costs c = Floor::Reach(way.costs, way.spot, row, column, floor);
+        for (std::size_t p = 0; p < best.size(); ++p) best[p] = std::min(best[p], c[p]);
+      }
+      return best;
+    };
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      const Run& run = runs[k];
+      const Costs at = reach(k, run.row, run.from);
+      into[k + 1].push_back(
+          Way{floor.WriteCells(at, run.row, run.from, run.to), Spot{true, run.to <= kCols, run.row, run.to}});
+      if (!erase || !run.erasable) continue;
+      const Spot stays{true, true, run.row, run.from};
+      into[k + 1].push_back(Way{floor.Erase(at, run.row, run.from, CountedLength(run.to - run.from)), stays});
+      if (floor.RestErasable(run.row, run.from)) {
+        std::size_t next = k + 1;
+        while (next < runs.size() && runs[next].row == run.row) ++next;
+        into[next].push_back(Way{floor.Erase(at, run.row, run.from, 3), stays});
+      }
+    }
+    const Costs end = reach(runs.size(), after.cursorRow, after.cursorColumn);
+    return result.fixed + static_cast<std::size_t>(*std::min_element(end.begin(), end.end()));
+  };
+  result.floor = cheapest(false);
+  result.floorWithErase = cheapest(true);
   return result;
 }
 

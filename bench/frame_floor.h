@@ -2,7 +2,8 @@
 // one screen to the next with the same exact means (absolute and relative cursor moves,
 // carriage return, line feeds before one, backspace, rewriting unchanged cells, the shortest
 // colour change, the glyphs' UTF-8), found by trying every choice of colour and of crossing
-// each gap between runs of changed cells. What is not about cells (modes, cursor shape, bells,
+// each gap between runs of changed cells; and the same with erasing (CSI n X, CSI K) as a
+// further way to blank a run. What is not about cells (modes, cursor shape, bells,
 // synchronized output, the clear before a repaint) counts as the frame sends it.
 #pragma once
 #include <array>
@@ -74,8 +75,14 @@ struct FloorResult {
   std::size_t bytes = 0;  // the frame as sent
   std::size_t fixed = 0;  // the part of it that is not about cells or the cursor's place
   std::size_t floor = 0;  // fixed, and the least the cells and the cursor's place can cost
-  std::size_t runs = 0;   // runs of changed cells
+  // The same where blanks may also be erased (erase in line, erase characters), which fills
+  // them with the background set in every terminal here but GNU screen.
+  std::size_t floorWithErase = 0;
+  std::size_t runs = 0;  // runs of changed cells
   double ratio() const { return floor ? static_cast<double>(bytes) / static_cast<double>(floor) : 1.0; }
+  double ratioWithErase() const {
+    return floorWithErase ? static_cast<double>(bytes) / static_cast<double>(floorWithErase) : 1.0;
+  }
 };
 
 // `before` is what the terminal showed, `after` what the frame must leave; `start` the state

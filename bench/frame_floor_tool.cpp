@@ -7,7 +7,7 @@
 // AFTER the screen before and after, one cell a line as "row column fg bg attributes glyph"
 // (SGR colour numbers, d for the default; 5 among the attributes for blink); CURSOR is
 // "x,y,visible" as tmux reports the cursor after the frame (x and y from 0). Prints the frame's
-// bytes, its floor and their ratio.
+// bytes, its floor and their ratio, and the floor and ratio where blanks may be erased.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
   quorvale::bench::TerminalState state;
   state.Feed(ReadAll(argv[1]));
   const auto floor = quorvale::bench::FrameFloor(ReadAll(argv[2]), before, after, state);
-  std::printf("%zu %zu %.3f\n", floor.bytes, floor.floor, floor.ratio());
+  std::printf("%zu %zu %.3f %zu %.3f\n", floor.bytes, floor.floor, floor.ratio(), floor.floorWithErase,
+              floor.ratioWithErase());
   return 0;
 }

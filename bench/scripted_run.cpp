@@ -45,6 +45,8 @@ Reply Between(const Checkpoint& from, const Checkpoint& to, const std::string* w
       FrameFloor(std::string_view(*written).substr(from.bytes, r.bytes), state.picture(), FromModel(to.screen), state);
   r.floor = floor.floor;
   r.floorRatio = floor.ratio();
+  r.floorWithErase = floor.floorWithErase;
+  r.floorWithEraseRatio = floor.ratioWithErase();
   return r;
 }
 

@@ -17,6 +17,9 @@ struct Reply {
   // The least these cells could cost (see frame_floor.h), and how far the bytes are above it.
   std::size_t floor = 0;
   double floorRatio = 0;
+  // The same where blanks may also be erased.
+  std::size_t floorWithErase = 0;
+  double floorWithEraseRatio = 0;
 
   double bytesPerCell() const {
     return cellsChanged ? static_cast<double>(bytes) / static_cast<double>(cellsChanged) : 0;

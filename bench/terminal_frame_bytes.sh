@@ -12,7 +12,7 @@
 # KEY is a tmux key name (Down, Right, Enter, a), or text:TEXT for TEXT typed at once (a paste).
 # Without keys it walks the menus: A B C F F F D Redraw E C E B. Prints a line for the start
 # and one per key: label, key, bytes, cells changed, bytes per cell, floor, bytes over the
-# floor, write() calls.
+# floor, the floor where blanks may be erased and bytes over it, write() calls.
 set -euo pipefail
 
 binary=$(realpath "${1:?usage: $0 BINARY [LABEL=KEY ...]}")
@@ -103,23 +103,23 @@ changed_cells() { diff "$1" "$2" | grep -c '^>' || true; }
 cursor() { tmux_ display -p -t frames '#{cursor_x},#{cursor_y},#{cursor_flag}'; }
 
 # The floor of the frame from byte $1 to byte $2 of the output, from the screens in before and
-# after: "floor ratio", or "- -" without the tool.
+# after: "floor ratio erase-floor erase-ratio", or "- - - -" without the tool.
 floor() {
-  if [ -z "$floor_tool" ]; then echo "- -"; return; fi
+  if [ -z "$floor_tool" ]; then echo "- - - -"; return; fi
   head -c "$1" "$work/out" >"$work/prior"
   tail -c +"$(($1 + 1))" "$work/out" | head -c "$(($2 - $1))" >"$work/frame"
-  "$floor_tool" "$work/prior" "$work/frame" "$work/before" "$work/after" "$(cursor)" | awk '{ print $2, $3 }'
+  "$floor_tool" "$work/prior" "$work/frame" "$work/before" "$work/after" "$(cursor)" | awk '{ print $2, $3, $4, $5 }'
 }
 
-line() {  # label key bytes cells floor ratio
+line() {  # label key bytes cells floor ratio erase-floor erase-ratio
   local ratio="-"
   [ "$4" -gt 0 ] && ratio=$(awk -v b="$3" -v c="$4" 'BEGIN { printf "%.2f", b / c }')
-  printf '%-8s %-6s %6d %6d %10s %6s %6s' "$1" "$2" "$3" "$4" "$ratio" "$5" "$6"
+  printf '%-8s %-6s %6d %6d %10s %6s %6s %7s %7s' "$1" "$2" "$3" "$4" "$ratio" "$5" "$6" "$7" "$8"
 }
 
 # The pipe is opened in the same command as the pane, before the program can write anything.
 : >"$work/out"
-tmux_ start-server \; set -g status off \; \
+tmux_ start-server \; set -g status off \; set -g remain-on-exit on \; set -g remain-on-exit-format "" \; \
   new-session -d -s frames -x 80 -y 25 -c "$work" "cd '$work' && exec $tracer '$binary'" \; \
   pipe-pane -o -t frames "cat >>'$work/out'"
 for _ in $(seq 100); do
@@ -151,7 +151,7 @@ for pair in "$@"; do
   lines+=("$(line "$label" "$key" $((end - start)) "$(changed_cells "$work/before" "$work/after")" \
     $(floor "$start" "$end"))")
 done
-tmux_ pipe-pane -t frames
+tmux_ pipe-pane -t frames 2>/dev/null || true
 tmux_ kill-server 2>/dev/null || true
 sleep 0.2
 
@@ -166,7 +166,7 @@ if [ -n "$tracer" ] && [ -f "$work/trace" ]; then
     END { print w }' "$work/trace")
 fi
 
-printf '%-8s %-6s %6s %6s %10s %6s %6s %7s\n' label key bytes cells bytes/cell floor ratio writes
+printf '%-8s %-6s %6s %6s %10s %6s %6s %7s %7s %7s\n' label key bytes cells bytes/cell floor ratio erase erase/r writes
 for i in "${!lines[@]}"; do
   printf '%s %7s\n' "${lines[$i]}" "${writes[$i]:--}"
 done
