@@ -151,14 +151,28 @@ void Renderer::PaintCells(const Screen& screen, bool everyCell) {
   for (int row = 1; row <= rows_; ++row) {
     if (!everyCell && !RowMayDiffer(screen, row)) continue;
     paintedWrites_[static_cast<std::size_t>(row - 1)] = screen.rowWrites(row);
+    const Cell* shown = &Shown(row, 1);
+    const Cell* model = &screen.cell(row, 1);
     // A row written again just as it was passes with one comparison.
     const std::size_t rowBytes = sizeof(Cell) * static_cast<std::size_t>(columns_);
-    if (!everyCell && std::memcmp(&Shown(row, 1), &screen.cell(row, 1), rowBytes) == 0) continue;
-    for (int column = 1; column <= columns_; ++column) {
-      if (!everyCell && LooksLike(Shown(row, column), screen.cell(row, column), screen, row, column)) continue;
+    if (!everyCell && std::memcmp(shown, model, rowBytes) == 0) continue;
+    // Most cells of a changed row are as shown: one comparison of their bytes passes them.
+    const auto asShown = [&](int column) {
+      const std::size_t at = static_cast<std::size_t>(column - 1);
+      return std::memcmp(&shown[at], &model[at], sizeof(Cell)) == 0 ||
+             LooksLike(shown[at], model[at], screen, row, column);
+    };
+    for (int column = 1; column <= columns_;) {
+      if (!everyCell && asShown(column)) {
+        ++column;
+        continue;
+      }
+      int end = column + 1;
+      while (end <= columns_ && (everyCell || !asShown(end))) ++end;
       if (!cursor_.rowKnown || !cursor_.columnKnown || cursor_.row != row || cursor_.column != column)
         MoveCursor(screen, row, column);
-      Put(screen, row, column);
+      PutCells(screen, row, column, end);
+      column = end;
     }
   }
 }
@@ -176,23 +190,41 @@ void Renderer::SetCursorStyle(int style, std::string_view introducer, std::strin
   cursorStyle_ = style;
 }
 
-// Writes the model's cell where the cursor is. A blank keeps the colour already set when that
-// has its background: its foreground shows nowhere.
-void Renderer::Put(const Screen& screen, int row, int column) {
-  const Cell& cell = screen.cell(row, column);
-  if (!pen_.Is(cell.color)) {
-    const bool keep = pen_.state == TerminalPen::State::Set && IsBlank(cell.ch) && pen_.color.bg == cell.color.bg &&
-                      pen_.color.blink == cell.color.blink && !ForegroundShows(screen, row, column);
-    if (!keep) {
-      FlushGlyphs();
-      AppendColorChange(pen_, cell.color, frame_);
+// Writes the model's cells [column, end) of the row, the cursor being on the first. A blank
+// keeps the colour already set when that has its background: its foreground shows nowhere.
+// The glyphs' bytes go straight into the run, kept in locals while the cells are written.
+void Renderer::PutCells(const Screen& screen, int row, int column, int end) {
+  const Cell* model = &screen.cell(row, 1);
+  Cell* shown = &Shown(row, 1);
+  const GlyphEncoding& glyphs = glyphs_;
+  char* run = glyphRun_.data();
+  std::size_t length = glyphRunLength_;
+  for (int c = column; c < end; ++c) {
+    const Cell cell = model[c - 1];
+    if (!pen_.Is(cell.color)) {
+      const bool keep = pen_.state == TerminalPen::State::Set && IsBlank(cell.ch) && pen_.color.bg == cell.color.bg &&
+                        pen_.color.blink == cell.color.blink && !ForegroundShows(screen, row, c);
+      if (!keep) {
+        glyphRunLength_ = length;
+        FlushGlyphs();
+        length = 0;
+        AppendColorChange(pen_, cell.color, frame_);
+      }
     }
+    const GlyphBytes glyph = glyphs[cell.ch];
+    if (length + glyph.bytes.size() > glyphRun_.size()) {
+      glyphRunLength_ = length;
+      FlushGlyphs();
+      length = 0;
+    }
+    std::memcpy(run + length, glyph.bytes.data(), glyph.bytes.size());
+    length += glyph.length;
+    shown[c - 1] = Cell{cell.ch, pen_.color};
   }
-  AppendGlyph(cell.ch);
-  Shown(row, column) = Cell{cell.ch, pen_.color};
+  glyphRunLength_ = length;
   // In the terminal's last column the cursor stays there or waits to wrap, depending on the
   // terminal; only its row is certain.
-  if (column < terminalColumns_) cursor_.column = column + 1;
+  if (end - 1 < terminalColumns_) cursor_.column = end;
   else cursor_.columnKnown = false;
 }
 

@@ -43,7 +43,7 @@ class Renderer {
   // last frame, or the cursor shows on it.
   bool RowMayDiffer(const Screen& screen, int row) const;
   void MoveCursor(const Screen& screen, int row, int column);
-  void Put(const Screen& screen, int row, int column);
+  void PutCells(const Screen& screen, int row, int column, int end);
   // A cell's glyph goes into the run of glyphs being written; anything else written to the
   // frame first ends the run (FlushGlyphs).
   void AppendGlyph(std::uint8_t ch) {
