@@ -68,16 +68,26 @@ void Screen::WriteItem(std::string_view text) {
   // Fit rule: a text that does not fit in the rest of the row starts on the next one.
   const int n = static_cast<int>(text.size());
   if (n > 0 && column_ != 1 && n > kPendingColumn - column_) LineEnd();
-  // The program's texts are glyphs almost byte for byte: those go straight into the cells.
+  // The program's texts are glyphs almost byte for byte: the glyphs up to the end of the row
+  // or the next control code go straight into the row's cells.
   const CellColor color = currentCellColor();
-  for (char c : text) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (IsControlFunction(byte)) {
-      WriteByte(byte);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (IsControlFunction(static_cast<std::uint8_t>(text[i]))) {
+      WriteByte(static_cast<std::uint8_t>(text[i++]));
       continue;
     }
     if (column_ == kPendingColumn) LineEnd();
-    Written(row_, column_++) = Cell{byte, color};
+    const int row = row_;
+    int column = column_;
+    Cell* cells = &cells_[CellIndex(row, 1)];
+    for (; i < text.size() && column <= kCols; ++i, ++column) {
+      const auto byte = static_cast<std::uint8_t>(text[i]);
+      if (IsControlFunction(byte)) break;
+      cells[column - 1] = Cell{byte, color};
+    }
+    column_ = column;
+    ++rowWrites_[static_cast<std::size_t>(row - 1)];
   }
 }
 
