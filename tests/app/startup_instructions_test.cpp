@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -11,11 +13,35 @@
 namespace quorvale::testing {
 namespace {
 
-// About 590,000 now in a Release build (730,000 in the tests' build), with the C++ runtime
-// linked into the program; 2.2 million when it was a shared library. The budget leaves room for the first frame to
-// change and is far below what a shared library with a start of its own brings: the C++ runtime adds 1.6 million, a
-// printing library with the thirty libraries it needs 7.5 million, and start-up time with them.
-constexpr long kBudget = 1'000'000;
+// About 324,000 now (323,000 in a Release build), with only TERM and LANG in the environment:
+// the loader and the C library read every variable, so a shell's environment adds more. The
+// budgets are the performance notes' (docs/performance.md): far below what a shared library
+// with a start of its own brings (the C++ runtime adds 1.6 million, a printing library with the
+// thirty libraries it needs 7.5 million), and each allocation before the first frame is one a
+// screen's steps or the renderer took on again.
+constexpr long kBudget = 450'000;
+constexpr long kAllocationBudget = 20;
+
+// The calls to the allocator (malloc, calloc, realloc) in a part of callgrind's count. Names
+// are given once, with their number, and the number alone after that.
+long AllocatorCalls(const std::string& part) {
+  std::map<std::string, std::string> names;
+  std::string callee;
+  long calls = 0;
+  std::istringstream in(part);
+  for (std::string line; std::getline(in, line);) {
+    const bool fn = line.starts_with("fn="), cfn = line.starts_with("cfn=");
+    if (fn || cfn) {
+      const std::string text = line.substr(fn ? 3 : 4);
+      const std::string id = text.substr(0, text.find(' '));
+      if (text.find(' ') != std::string::npos) names[id] = text.substr(text.find(' ') + 1);
+      if (cfn) callee = names[id];
+    } else if (line.starts_with("calls=") && (callee == "malloc" || callee == "calloc" || callee == "realloc")) {
+      calls += std::stol(line.substr(6));
+    }
+  }
+  return calls;
+}
 
 TEST(Startup, InstructionsFromExecToTheFirstFrameStayWithinBudget) {
 #ifndef __OPTIMIZE__
@@ -25,10 +51,11 @@ TEST(Startup, InstructionsFromExecToTheFirstFrameStayWithinBudget) {
   ScopedWorkDir dir;
   // callgrind writes a part of its count after each screen shown; part 1 is the start.
   const std::string out = (dir.path() / "callgrind.out").string();
-  const CommandOutput run = RunArgv({"sh", "-c",
-                                     "valgrind --tool=callgrind --callgrind-out-file=" + ShellQuoted(out) +
-                                         " --dump-after='quorvale::Renderer::Frame(quorvale::Screen const&)' " +
-                                         ShellQuoted(QUORVALE_BINARY) + " </dev/null >/dev/null 2>&1"});
+  const CommandOutput run =
+      RunArgv({"sh", "-c",
+               "env -i TERM=xterm LANG=C.UTF-8 valgrind --tool=callgrind --callgrind-out-file=" + ShellQuoted(out) +
+                   " --dump-after='quorvale::Renderer::Frame(quorvale::Screen const&)' " +
+                   ShellQuoted(QUORVALE_BINARY) + " </dev/null >/dev/null 2>&1"});
   ASSERT_EQ(run.status, 0);
   const std::string start = ReadFileBytes(out + ".1");
   ASSERT_FALSE(start.empty()) << "no first frame counted: is quorvale::Renderer::Frame still what draws a frame?";
@@ -38,6 +65,8 @@ TEST(Startup, InstructionsFromExecToTheFirstFrameStayWithinBudget) {
   EXPECT_GT(instructions, 0);
   EXPECT_LT(instructions, kBudget) << "instructions from exec to the first frame; "
                                       "bench/startup_instructions.sh shows them by object";
+  EXPECT_LE(AllocatorCalls(start), kAllocationBudget) << "allocations before the first frame";
+  EXPECT_GT(AllocatorCalls(start), 0) << "no allocation found: are malloc and its calls still named so?";
 }
 
 }  // namespace
