@@ -13,12 +13,12 @@
 namespace quorvale::testing {
 namespace {
 
-// About 324,000 now (323,000 in a Release build), with only TERM and LANG in the environment:
+// About 338,000 now in a Release build, with only TERM and LANG in the environment:
 // the loader and the C library read every variable, so a shell's environment adds more. The
 // budgets are the performance notes' (docs/performance.md): far below what a shared library
 // with a start of its own brings (the C++ runtime adds 1.6 million, a printing library with the
-// thirty libraries it needs 7.5 million), and each allocation before the first frame is one a
-// screen's steps or the renderer took on again.
+// thirty libraries it needs 7.5 million). 14 allocations come before the first frame now; many
+// more would mean the steps copy their texts again.
 constexpr long kBudget = 450'000;
 constexpr long kAllocationBudget = 20;
 
