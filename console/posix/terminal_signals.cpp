@@ -229,10 +229,14 @@ void Take(int sig, void (*handler)(int), bool keepIgnored) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  ::sigaction(sig, nullptr, &g_shared.previous[sig]);
-  // A signal ignored when the program started (nohup, a background job) stays ignored.
-  if (keepIgnored && g_shared.previous[sig].sa_handler == SIG_IGN) return;
-  g_shared.taken[sig] = ::sigaction(sig, &action, nullptr) == 0;
+  // One call takes the signal and learns what it had. The signals are blocked while they are
+  // taken, so none can reach the new handler before a signal ignored when the program started
+  // (nohup, a background job) is put back to being ignored, which also drops it if pending.
+  g_shared.taken[sig] = ::sigaction(sig, &action, &g_shared.previous[sig]) == 0;
+  if (g_shared.taken[sig] && keepIgnored && g_shared.previous[sig].sa_handler == SIG_IGN) {
+    ::sigaction(sig, &g_shared.previous[sig], nullptr);
+    g_shared.taken[sig] = false;
+  }
 }
 
 void TakeFatal(int sig) {

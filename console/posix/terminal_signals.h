@@ -32,6 +32,8 @@ constexpr int kEndWriteMs = 900;
 
 // Takes the signals over for the terminal described by modes; the handlers write a byte to
 // wakeWrite for every event a waiting reader must see. False when another terminal holds them.
+// Called with the signals blocked (SignalBlock), as a signal ignored at the start is briefly
+// taken before it is put back.
 bool TakeSignals(const TerminalModes& modes, int wakeWrite);
 // The modes are in force from now on: a stop or an ending signal puts the terminal back.
 void ModesEntered();
