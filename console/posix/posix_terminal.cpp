@@ -23,18 +23,20 @@ namespace quorvale {
 namespace {
 
 // Hide the cursor, no autowrap (the renderer places every cell itself and a write in the
-// last column must not scroll), Alt as an Esc prefix, cursor keys in normal mode. The keypad
-// stays in its numeric mode: in application mode some terminals send the same codes for
-// keypad 8 and keypad Up whatever Num Lock says, and nothing could tell them apart. Normal
-// cursor keys send the plain arrows as CSI, so that an SS3 arrow can only be PuTTY's Ctrl with
-// it, even in a terminal an earlier program left in application mode.
-constexpr std::string_view kStartModes = "\x1b[?25l\x1b[?7l\x1b[?1036h\x1b[?1l";
+// last column must not scroll), Alt as an Esc prefix, cursor keys in normal mode, the keypad
+// in its numeric mode. In application keypad mode some terminals send the same codes for
+// keypad 8 and keypad Up whatever Num Lock says, and nothing could tell them apart; an earlier
+// program may have left it so. Normal cursor keys send the plain arrows as CSI, so that an SS3
+// arrow can only be PuTTY's Ctrl with it, even in a terminal an earlier program left in
+// application mode.
+constexpr std::string_view kStartModes = "\x1b[?25l\x1b[?7l\x1b[?1036h\x1b[?1l\x1b>";
 // Back to what a shell expects: a frame cut off by a signal shown at once (synchronized output
 // ended), plain colours, a visible cursor of the usual shape. The shape
 // is the steady block that most terminals start with (and that the terminal descriptions of
 // the xterm family reset to); the shape number 0, "the terminal's own", is a blinking block to
-// several of them. Normal cursor keys are what a shell expects too: they stay.
-constexpr std::string_view kRestoreModes = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[2 q\x1b[?7h\x1b[?1036l";
+// several of them. Normal cursor keys and the numeric keypad are what a shell expects too:
+// they stay. Autowrap and Alt follow, as the terminal had them (MakeRestore).
+constexpr std::string_view kRestoreModes = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[2 q";
 // The Linux console's own cursor shape back to its default (it ignores the one above).
 constexpr std::string_view kConsoleCursorDefault = "\x1b[?0c";
 
@@ -115,7 +117,11 @@ bool PosixTerminal::Open() {
   modes_.screenModes = outputIsTty_;
   if (outputIsTty_) modes_.screen = OpenScreen(out_);
   start_ = std::string(kStartModes);
-  restore_ = std::string(kRestoreModes) + std::string(linuxConsole_ ? kConsoleCursorDefault : "");
+  // The Linux console knows neither question and shows the second one's last letter.
+  reports_ = ModeReports{};
+  if (inputIsTty_ && outputIsTty_ && !linuxConsole_) reports_.Asked();
+  restore_.reserve(64);  // never moves again: the handlers point into it
+  MakeRestore();
   modes_.restore = restore_;
   TakeSignals(modes_, wakeWrite_);
   TakeSizeChange();  // from here on a resize is noted; the size as it is now
@@ -123,13 +129,49 @@ bool PosixTerminal::Open() {
 
   open_ = true;
   if (modes_.rawMode && ::tcsetattr(in_, TCSANOW, &modes_.raw) != 0) ok = false;
-  if (modes_.screenModes) WriteBytes(start_);
+  if (modes_.screenModes) WriteBytes((reports_.awaited() ? std::string(ModeReports::kQuestions) : "") + start_);
   ModesEntered();
   return ok;
 }
 
+// What the end sends: kRestoreModes, and the modes the terminal reported as they were.
+// Autowrap is on where it cannot be known (as a shell has it); Alt stays as the start left it.
+void PosixTerminal::MakeRestore() {
+  restore_ = kRestoreModes;
+  restore_ += reports_.autowrap() == ModeReports::Found::Reset ? "\x1b[?7l" : "\x1b[?7h";
+  restore_ += "\x1b>";
+  if (reports_.altSendsEsc() == ModeReports::Found::Reset) restore_ += "\x1b[?1036l";
+  if (linuxConsole_) restore_ += kConsoleCursorDefault;
+}
+
+void PosixTerminal::TakeAnswers(std::uint8_t* buffer, int& count) {
+  if (!reports_.awaited()) return;
+  count = reports_.TakeAnswers(buffer, count);
+  SignalBlock block;
+  MakeRestore();
+  modes_.restore = restore_;
+  ChangeRestore(restore_);
+}
+
+// A run that ends before the terminal has answered: the answers are waited for a moment, so
+// that the end knows what to put back and they do not reach the shell as typed text. What else
+// comes meanwhile was typed after the end.
+void PosixTerminal::AwaitAnswers() {
+  const Deadline deadline = Deadline::In(std::chrono::milliseconds(kAnswerWaitMs));
+  std::uint8_t buffer[256];
+  while (reports_.awaited() && !inputClosed_) {
+    pollfd p{in_, POLLIN, 0};
+    if (::poll(&p, 1, deadline.MillisecondsLeft()) <= 0) return;
+    const ssize_t n = ::read(in_, buffer, sizeof buffer);
+    if (n <= 0) return;
+    int count = static_cast<int>(n);
+    TakeAnswers(buffer, count);
+  }
+}
+
 void PosixTerminal::Restore() {
   if (!open_) return;
+  if (reports_.awaited() && !outputGone_) AwaitAnswers();
   SignalBlock block;
   GiveBackSignals(!outputGone_);
   open_ = false;
@@ -189,7 +231,9 @@ int PosixTerminal::Read(std::uint8_t* buffer, int capacity) {
   if (n > 0) {
     // Asked at once, while the keys just read are most likely still held.
     if (linuxConsole_) heldAtLastRead_ = ConsoleModifiersHeld(in_);
-    return static_cast<int>(n);
+    int count = static_cast<int>(n);
+    TakeAnswers(buffer, count);
+    return count;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
   // Ready yet nothing to read is the end: end of file, or a terminal that hung up.

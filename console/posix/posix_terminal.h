@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/posix/mode_reports.h"
 #include "console/posix/terminal_signals.h"
 #include "console/terminal.h"
 
@@ -37,14 +38,22 @@ class PosixTerminal final : public Terminal {
   }
   void Restore() override;
 
+  // How long the end waits for the terminal's answers about its modes when they have not come
+  // yet (a run that ends at once), so that they do not reach the shell.
+  static constexpr int kAnswerWaitMs = 200;
+
  private:
   void ResumeIfContinued();
   void WriteBytes(std::string_view bytes);
   void AskSize();
+  void TakeAnswers(std::uint8_t* buffer, int& count);
+  void AwaitAnswers();
+  void MakeRestore();
 
   int in_;
   int out_;
   TerminalModes modes_;  // what the signal handlers and Restore put back
+  ModeReports reports_;  // what the terminal said of its modes before the start
   std::string start_;    // the start modes, sent at the start and after a stop
   std::string restore_;
   int wakeRead_ = -1;  // the pipe through which signal handlers wake WaitForInput

@@ -343,6 +343,8 @@ void ModesEntered() {
   g_modesOn = 1;
 }
 
+void ChangeRestore(std::string_view restore) { g_shared.modes.restore = restore; }
+
 void LeaveModes(bool writeOutput) {
   if (!g_modesOn) return;
   g_modesOn = 0;

@@ -37,6 +37,8 @@ constexpr int kEndWriteMs = 900;
 bool TakeSignals(const TerminalModes& modes, int wakeWrite);
 // The modes are in force from now on: a stop or an ending signal puts the terminal back.
 void ModesEntered();
+// A new end sequence, once the terminal has said more of how it was found (signals held off).
+void ChangeRestore(std::string_view restore);
 // Async-signal-safe: the terminal as it was found (restore written only when writeOutput,
 // within kEndWriteMs, after the rest of a character that a frame was cut in).
 void LeaveModes(bool writeOutput);

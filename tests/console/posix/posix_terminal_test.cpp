@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "support/key_text.h"
 
@@ -51,6 +53,10 @@ struct Pty {
     }
     return out;
   }
+  // Writes what the emulator's side sends: keys, or answers to the program's questions.
+  void Send(std::string_view bytes) const {
+    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
 };
 
 // The DEC private modes a string of bytes leaves set ('h') or reset ('l'), applied on top of
@@ -64,39 +70,112 @@ std::map<int, char> AfterPrivateModes(std::map<int, char> modes, const std::stri
   return modes;
 }
 
-// What a shell has: frames shown as they come, cursor shown, autowrap, Alt as the terminal's own default (not an Esc
-// prefix), cursor keys in normal mode.
-const std::map<int, char> kShellModes = {{2026, 'l'}, {25, 'h'}, {7, 'h'}, {1036, 'l'}, {1, 'l'}};
+// What the program reads of keys, with the answers to its questions taken out.
+std::string ReadKeys(PosixTerminal& terminal) {
+  std::string keys;
+  std::uint8_t buffer[64];
+  for (int tries = 0; tries < 20; ++tries) {
+    if (!terminal.WaitForInput(20)) continue;
+    const int n = terminal.Read(buffer, sizeof buffer);
+    if (n > 0) keys.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+  }
+  return keys;
+}
 
-TEST(PosixTerminal, TakesTheTerminalWithNormalCursorKeysAndGivesBackWhatAShellExpects) {
+// Asked first, then the modes of the run: no autowrap, Alt as an Esc prefix, cursor keys normal,
+// the keypad numeric, the cursor hidden.
+constexpr std::string_view kStart = "\x1b[?7$p\x1b[?1036$p\x1b[c\x1b[?25l\x1b[?7l\x1b[?1036h\x1b[?1l\x1b>";
+// Frames shown as they come (synchronized output ended), plain colours, the cursor shown.
+constexpr std::string_view kEndAlways = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[2 q";
+
+struct FoundCase {
+  std::string name;
+  std::string answers;         // what the terminal says to the questions ("" when it says nothing)
+  bool answersReadInTheRun;    // or only at the end, the run ending at once
+  std::map<int, char> before;  // autowrap and Alt as the terminal had them
+  std::string end;             // after kEndAlways
+};
+
+// The end leaves autowrap and Alt as the terminal had them where it says so, and Alt alone
+// where it does not (autowrap is then on, as a shell has it); the keypad is numeric at the
+// start and at the end, whatever an earlier program left.
+TEST(PosixTerminal, EndLeavesTheModesAsTheTerminalSaysItHadThem) {
+  const std::vector<FoundCase> cases = {
+      {"Alt set (GNOME Terminal, terminator)",
+       "\x1b[?7;1$y\x1b[?1036;1$y\x1b[?65;1;9c",
+       true,
+       {{7, 'h'}, {1036, 'h'}},
+       "\x1b[?7h\x1b>"},
+      {"Alt reset (xterm)",
+       "\x1b[?7;1$y\x1b[?1036;2$y\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+       true,
+       {{7, 'h'}, {1036, 'l'}},
+       "\x1b[?7h\x1b>\x1b[?1036l"},
+      {"Alt reset, answered as the run ends at once",
+       "\x1b[?7;1$y\x1b[?1036;2$y\x1b[?62c",
+       false,
+       {{7, 'h'}, {1036, 'l'}},
+       "\x1b[?7h\x1b>\x1b[?1036l"},
+      {"autowrap off, Alt permanently reset",
+       "\x1b[?7;2$y\x1b[?1036;4$y\x1b[?62c",
+       true,
+       {{7, 'l'}, {1036, 'l'}},
+       "\x1b[?7l\x1b>\x1b[?1036l"},
+      {"modes it does not know (urxvt)", "\x1b[?7;0$y\x1b[?1036;0$y\x1b[?1;2c", true, {{7, 'h'}}, "\x1b[?7h\x1b>"},
+      {"no answer at all", "", true, {{7, 'h'}}, "\x1b[?7h\x1b>"},
+  };
+  for (const FoundCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty;
+    ASSERT_GE(pty.slave, 0) << "no pseudo-terminal";
+    // An earlier program left application keypad and cursor keys.
+    std::map<int, char> modes = c.before;
+    modes[1] = 'h';
+    std::string start, end, keys;
+    {
+      PosixTerminal terminal(pty.slave, pty.slave);
+      ASSERT_TRUE(terminal.Open());
+      start = pty.Drain();
+      pty.Send(c.answers);
+      if (c.answersReadInTheRun) {
+        pty.Send("ab");
+        keys = ReadKeys(terminal);
+      }
+      terminal.Restore();
+      end = pty.Drain();
+    }
+    EXPECT_EQ(start, kStart) << BytesHex(start);
+    if (c.answersReadInTheRun) {
+      EXPECT_EQ(keys, "ab") << "the answers are no keys: " << BytesHex(keys);
+    }
+    EXPECT_EQ(end, std::string(kEndAlways) + c.end) << BytesHex(end);
+    std::map<int, char> after = AfterPrivateModes(AfterPrivateModes(modes, start), end);
+    EXPECT_EQ(after.at(1), 'l') << "cursor keys normal";
+    EXPECT_EQ(after.at(25), 'h') << "the cursor shown";
+    EXPECT_EQ(after.at(2026), 'l') << "frames shown as they come";
+    for (const auto& [mode, state] : c.before) EXPECT_EQ(after.at(mode), state) << "mode " << mode;
+    // Alt unknown: what the start set stays, the end sends nothing for it.
+    if (!c.before.contains(1036)) {
+      EXPECT_EQ(end.find("1036"), std::string::npos);
+    }
+  }
+}
+
+TEST(PosixTerminal, GivesBackTheLineSettingsItFound) {
   Pty pty;
   ASSERT_GE(pty.slave, 0) << "no pseudo-terminal";
   termios before{};
   ASSERT_EQ(::tcgetattr(pty.slave, &before), 0);
-
-  std::string start, end;
   {
     PosixTerminal terminal(pty.slave, pty.slave);
     ASSERT_TRUE(terminal.Open());
-    start = pty.Drain();
     termios during{};
     ASSERT_EQ(::tcgetattr(pty.slave, &during), 0);
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw while the program runs";
+    pty.Send("\x1b[?62c");
+    ReadKeys(terminal);
     terminal.Restore();
-    end = pty.Drain();
   }
-
-  // A terminal an earlier program left in application cursor mode: the start puts the cursor
-  // keys back to normal, with the other modes of the run.
-  const std::map<int, char> leftByEarlier = {{25, 'h'}, {7, 'h'}, {1036, 'l'}, {1, 'h'}};
-  EXPECT_EQ(start, "\x1b[?25l\x1b[?7l\x1b[?1036h\x1b[?1l") << BytesHex(start);
-  const std::map<int, char> during = AfterPrivateModes(leftByEarlier, start);
-  EXPECT_EQ(during.at(1), 'l') << "cursor keys in normal mode";
-  EXPECT_EQ(during.at(1036), 'h') << "Alt as an Esc prefix";
-
-  EXPECT_EQ(end, "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[2 q\x1b[?7h\x1b[?1036l") << BytesHex(end);
-  EXPECT_EQ(AfterPrivateModes(during, end), kShellModes);
-
   termios after{};
   ASSERT_EQ(::tcgetattr(pty.slave, &after), 0);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
@@ -146,7 +225,7 @@ TEST(PosixTerminal, AnEndingSignalInTheMiddleOfAFrameFinishesTheCharacterAndEnds
     }
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << offset << ": status " << status;
 
-    const std::string start = "\x1b[?25l\x1b[?7l\x1b[?1036h\x1b[?1l";
+    const std::string start(kStart);
     const std::size_t end = out.rfind("\x1b[?2026l\x1b[0m");
     ASSERT_NE(end, std::string::npos) << offset << ": no end sequence";
     ASSERT_GE(end, start.size() + frame.size() / 100) << offset << ": the frame was not cut in its middle";
@@ -154,7 +233,7 @@ TEST(PosixTerminal, AnEndingSignalInTheMiddleOfAFrameFinishesTheCharacterAndEnds
     EXPECT_LT(sent.size(), frame.size()) << offset;
     EXPECT_EQ(sent, frame.substr(0, sent.size())) << offset << ": the frame's bytes, in order";
     EXPECT_EQ((sent.size() - 8 - offset) % 3, 0u) << offset << ": the last character whole";
-    EXPECT_EQ(out.substr(end), "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[2 q\x1b[?7h\x1b[?1036l") << offset;
+    EXPECT_EQ(out.substr(end), std::string(kEndAlways) + "\x1b[?7h\x1b>") << offset << ": the terminal never answered";
   }
 }
 
