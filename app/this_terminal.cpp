@@ -6,11 +6,14 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/program.h"
 #include "build_settings.h"
 #include "channels/posix/posix_file_system.h"
 #include "channels/printer_setting.h"
+#include "console/posix/locale_codeset.h"
 #include "console/posix/posix_terminal.h"
 
 namespace quorvale {
@@ -40,7 +43,18 @@ int RunOnThisTerminal() {
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
 
-  PosixTerminal terminal;
+  // The screen is written, and typed characters read, in the locale's character set; one the
+  // screen cannot be drawn in gets a line saying so instead of a garbled screen.
+  const std::string codeset = LocaleCodeset();
+  const std::optional<Charset> charset = CharsetOfCodeset(codeset);
+  if (!charset && ::isatty(STDOUT_FILENO) == 1) {
+    const std::string notice =
+        "This program needs a terminal in UTF-8, ISO-8859-1, ISO-8859-15 or ASCII; the locale's is " + codeset + ".\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, notice.data(), notice.size());
+    return 1;
+  }
+
+  PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO, charset.value_or(Charset::Ascii));
   terminal.Open();  // a terminal that refuses raw mode still shows the screen; keys pass as typed
   PosixFileSystem files;
   const std::unique_ptr<PrinterDevice> printer = MakePrinterDevice(build::kPrinter);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/charsets.h"
 #include "base/cp437.h"
 
 namespace quorvale {
@@ -438,7 +439,7 @@ Item ScanSequence(const std::uint8_t* p, std::size_t n) {
 }
 
 // Everything that starts with ESC: a sequence, Alt with a key (ESC prefix), a lone Esc.
-Item ScanEscape(const std::uint8_t* p, std::size_t n) {
+Item ScanEscape(const std::uint8_t* p, std::size_t n, Charset charset) {
   if (n == 1) return Item::NeedMore();
   std::uint8_t c = p[1];
   if (c == '[' || c == 'O') {
@@ -464,13 +465,22 @@ Item ScanEscape(const std::uint8_t* p, std::size_t n) {
   }
   if (c < 0x20 || c == 0x7F) return Item::Done(2, Keystroke::Discard());  // Alt with a control key
   if (c < 0x80) return Item::Done(2, ResolveText(c, kAlt));
+  if (charset != Charset::Utf8) return Item::Done(2, Keystroke::Discard());
   Utf8 u = ScanUtf8(p + 1, n - 1);  // Alt with a character beyond ASCII: no key of the table
   if (!u.complete) return Item::NeedMore();
   return Item::Done(1 + u.length, Keystroke::Discard());
 }
 
-Item ScanItem(const std::uint8_t* p, std::size_t n) {
-  if (p[0] == kEscByte) return ScanEscape(p, n);
+// A byte beyond ASCII from a terminal of an eight-bit character set: one character.
+std::optional<Keystroke> EightBitCharacter(Charset charset, std::uint8_t b) {
+  const int cp437 = TypedInCharset(charset, b);
+  if (cp437 < 0) return std::nullopt;
+  if (cp437 == 253) return Keystroke::Discard();
+  return Keystroke::Char(static_cast<std::uint8_t>(cp437));
+}
+
+Item ScanItem(const std::uint8_t* p, std::size_t n, Charset charset) {
+  if (p[0] == kEscByte) return ScanEscape(p, n, charset);
   if (p[0] == '\t') {
     Item item = Item::Done(1, Keystroke::Char(chr::kTab));
     item.meaning = Meaning::OfText('\t', 0);
@@ -481,6 +491,7 @@ Item ScanItem(const std::uint8_t* p, std::size_t n) {
   // still give 10 where a terminal reports them apart (extended keyboard reports).
   if (p[0] == '\n') return Item::Done(1, Keystroke::Char(chr::kEnter));
   if (p[0] < 0x80) return Item::Done(1, PlainCharacter(p[0]));
+  if (charset != Charset::Utf8) return Item::Done(1, EightBitCharacter(charset, p[0]));
   Utf8 u = ScanUtf8(p, n);
   if (!u.complete) return Item::NeedMore();
   return Item::Done(u.length, u.valid ? PlainCharacter(u.ch) : std::nullopt);
@@ -529,7 +540,7 @@ void KeyDecoder::Feed(const std::uint8_t* bytes, int count, std::vector<Keystrok
       if (SkipByte(p[pos])) ++pos;
       continue;
     }
-    Item item = ScanItem(p + pos, held_.size() - pos);
+    Item item = ScanItem(p + pos, held_.size() - pos, charset_);
     if (item.status == Item::Status::NeedMore) break;
     if (modifierBits != 0 && pos == 0 && item.status == Item::Status::Done && item.length == held_.size())
       item.key = WithModifiersHeld(item, modifierBits);

@@ -1,12 +1,13 @@
 // Raw terminal bytes to keystrokes: escape sequences of the common terminals, Alt as an Esc
-// prefix, UTF-8 to code page 437. Pure: the keyboard feeds it bytes, with the modifiers held
-// where the terminal can tell, and tells it when time has run out for an unfinished sequence.
+// prefix, UTF-8 (or the terminal's eight-bit character set) to code page 437. Pure: the keyboard feeds it bytes, with
+// the modifiers held where the terminal can tell, and tells it when time has run out for an unfinished sequence.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/charsets.h"
 #include "console/held_modifiers.h"
 #include "console/keystroke.h"
 
@@ -22,6 +23,8 @@ class KeyDecoder {
   // dropped whole, however long it goes on.
   static constexpr std::size_t kMaxSequence = 32;
   static constexpr unsigned kMaxParameter = 65535;
+
+  explicit KeyDecoder(Charset charset = Charset::Utf8) : charset_(charset) {}
 
   // Feeds the bytes of one read; complete keystrokes are appended to out, in order. Bytes that
   // give no key (unknown sequences, invalid UTF-8, characters code page 437 lacks) add nothing.
@@ -45,6 +48,7 @@ class KeyDecoder {
   // Drops the byte if it belongs to the overlong sequence; returns whether it did.
   bool SkipByte(std::uint8_t b);
 
+  Charset charset_;
   std::string held_;
   Skip skip_ = Skip::None;
 };

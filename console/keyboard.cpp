@@ -8,7 +8,8 @@
 
 namespace quorvale {
 
-Keyboard::Keyboard(Terminal& terminal) : terminal_(terminal), interactive_(terminal.InputIsKeyboard()) {}
+Keyboard::Keyboard(Terminal& terminal)
+    : terminal_(terminal), decoder_(terminal.charset()), interactive_(terminal.InputIsKeyboard()) {}
 
 void Keyboard::Push(Keystroke k) {
   if (queue_.size() < kCapacity) queue_.push_back(k);

@@ -26,7 +26,9 @@ constexpr std::size_t kFrameBytes = 8192;
 
 }  // namespace
 
-Renderer::Renderer(Terminal& terminal) : terminal_(terminal), glyphs_(Cp437AsUtf8()) { frame_.reserve(kFrameBytes); }
+Renderer::Renderer(Terminal& terminal) : terminal_(terminal), writer_(terminal.charset()), glyphs_(writer_.glyphs()) {
+  frame_.reserve(kFrameBytes);
+}
 
 void Renderer::Invalidate() {
   painted_ = false;
@@ -35,6 +37,7 @@ void Renderer::Invalidate() {
   pen_ = TerminalPen{};
   cursorVisible_ = Known::Unknown;
   cursorStyle_ = -1;
+  writer_.Forget();
 }
 
 void Renderer::Frame(const Screen& screen) {
@@ -88,6 +91,7 @@ void Renderer::Frame(const Screen& screen) {
 void Renderer::NoticeFrame(int columns, int rows) {
   if (noticeShown_ && noticeColumns_ == columns && noticeRows_ == rows) return;
   frame_ += "\x1b[?25l\x1b[0m\x1b[2J\x1b[0;37;40m";  // in the console's first colours, light grey on black
+  frame_ += writer_.ToText();
   const std::vector<std::string> lines = SizeNoticeLines(columns, rows);
   for (std::size_t i = 0; i < lines.size(); ++i) frame_ += "\x1b[" + std::to_string(i + 1) + "H" + lines[i];
   Invalidate();
@@ -182,6 +186,13 @@ void Renderer::FlushGlyphs() {
   glyphRunLength_ = 0;
 }
 
+void Renderer::AppendToRun(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (glyphRunLength_ + bytes.size() > glyphRun_.size()) FlushGlyphs();
+  std::memcpy(glyphRun_.data() + glyphRunLength_, bytes.data(), bytes.size());
+  glyphRunLength_ += bytes.size();
+}
+
 void Renderer::SetCursorStyle(int style, std::string_view introducer, std::string_view final) {
   if (cursorStyle_ == style) return;
   frame_ += introducer;
@@ -209,6 +220,14 @@ void Renderer::PutCells(const Screen& screen, int row, int column, int end) {
         FlushGlyphs();
         length = 0;
         AppendColorChange(pen_, cell.color, frame_);
+      }
+    }
+    if (writer_.switchesSets()) {
+      const std::string_view change = writer_.SwitchFor(cell.ch);
+      if (!change.empty()) {
+        glyphRunLength_ = length;
+        AppendToRun(change);
+        length = glyphRunLength_;
       }
     }
     const GlyphBytes glyph = glyphs[cell.ch];

@@ -11,6 +11,7 @@
 #include "base/cp437.h"
 #include "console/color_change.h"
 #include "console/cursor_move.h"
+#include "console/glyph_writer.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 
@@ -47,12 +48,15 @@ class Renderer {
   // A cell's glyph goes into the run of glyphs being written; anything else written to the
   // frame first ends the run (FlushGlyphs).
   void AppendGlyph(std::uint8_t ch) {
+    if (writer_.switchesSets()) AppendToRun(writer_.SwitchFor(ch));
     const GlyphBytes& g = glyphs_[ch];
     if (glyphRunLength_ + g.bytes.size() > glyphRun_.size()) FlushGlyphs();
     for (std::size_t i = 0; i < g.bytes.size(); ++i) glyphRun_[glyphRunLength_ + i] = g.bytes[i];
     glyphRunLength_ += g.length;
   }
   void FlushGlyphs();
+  // A switch of character set, in the run of glyphs it comes before.
+  void AppendToRun(std::string_view bytes);
   void ShowCursor(const Screen& screen);
   void SetCursorStyle(int style, std::string_view introducer, std::string_view final);
 
@@ -67,6 +71,7 @@ class Renderer {
   int RewriteCost(const Screen& screen, int row, int from, int to) const;
 
   Terminal& terminal_;
+  GlyphWriter writer_;           // the glyphs in the terminal's character set
   const GlyphEncoding& glyphs_;  // the bytes the terminal is sent for each glyph
   std::string frame_;            // the frame being built, kept to reuse its storage
   std::array<char, 256> glyphRun_{};

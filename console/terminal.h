@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/charsets.h"
 #include "console/held_modifiers.h"
 
 namespace quorvale {
@@ -45,6 +46,9 @@ class Terminal {
   virtual int rows() const = 0;
 
   virtual CursorShapes cursorShapes() const { return CursorShapes::Common; }
+  // The character set the terminal shows and types: what the screen is written in, what typed
+  // bytes beyond ASCII are read as.
+  virtual Charset charset() const { return Charset::Utf8; }
 
   // Puts the terminal back as it was found; safe to call more than once.
   virtual void Restore() = 0;

@@ -83,8 +83,12 @@ int OpenScreen(int fd) {
 
 }  // namespace
 
-PosixTerminal::PosixTerminal(int inputFd, int outputFd)
-    : in_(inputFd), out_(outputFd), inputIsTty_(::isatty(inputFd) == 1), outputIsTty_(::isatty(outputFd) == 1) {
+PosixTerminal::PosixTerminal(int inputFd, int outputFd, Charset charset)
+    : in_(inputFd),
+      out_(outputFd),
+      charset_(charset),
+      inputIsTty_(::isatty(inputFd) == 1),
+      outputIsTty_(::isatty(outputFd) == 1) {
   linuxConsole_ = (outputIsTty_ && IsLinuxConsole(out_)) || (inputIsTty_ && IsLinuxConsole(in_));
   AskSize();
 }
@@ -141,6 +145,7 @@ void PosixTerminal::MakeRestore() {
   restore_ += reports_.autowrap() == ModeReports::Found::Reset ? "\x1b[?7l" : "\x1b[?7h";
   restore_ += "\x1b>";
   if (reports_.altSendsEsc() == ModeReports::Found::Reset) restore_ += "\x1b[?1036l";
+  if (charset_ != Charset::Utf8) restore_ += "\x1b(B";  // the text set, should the last frame have drawn lines
   if (linuxConsole_) restore_ += kConsoleCursorDefault;
 }
 

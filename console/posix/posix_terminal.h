@@ -14,7 +14,8 @@ namespace quorvale {
 
 class PosixTerminal final : public Terminal {
  public:
-  explicit PosixTerminal(int inputFd = 0, int outputFd = 1);
+  // charset: the character set the terminal shows and types (the locale's).
+  explicit PosixTerminal(int inputFd = 0, int outputFd = 1, Charset charset = Charset::Utf8);
   ~PosixTerminal() override;
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
@@ -36,6 +37,7 @@ class PosixTerminal final : public Terminal {
   CursorShapes cursorShapes() const override {
     return linuxConsole_ ? CursorShapes::LinuxConsole : CursorShapes::Common;
   }
+  Charset charset() const override { return charset_; }
   void Restore() override;
 
   // How long the end waits for the terminal's answers about its modes when they have not come
@@ -52,6 +54,7 @@ class PosixTerminal final : public Terminal {
 
   int in_;
   int out_;
+  Charset charset_;
   TerminalModes modes_;  // what the signal handlers and Restore put back
   ModeReports reports_;  // what the terminal said of its modes before the start
   std::string start_;    // the start modes, sent at the start and after a stop

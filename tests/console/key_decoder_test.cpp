@@ -21,8 +21,8 @@ const Keystroke D = Keystroke::Discard();
 
 // Feeds the pieces as separate reads, then lets time run out, as the keyboard does when
 // input stops.
-Keys Decode(const std::vector<std::string>& pieces) {
-  KeyDecoder decoder;
+Keys Decode(const std::vector<std::string>& pieces, Charset charset = Charset::Utf8) {
+  KeyDecoder decoder(charset);
   Keys out;
   for (const std::string& piece : pieces)
     decoder.Feed(reinterpret_cast<const std::uint8_t*>(piece.data()), static_cast<int>(piece.size()), out);
@@ -218,6 +218,27 @@ TEST(KeyDecoder, TerminalBytesBecomeKeys) {
     std::vector<std::string> bytes;
     for (char b : c.bytes) bytes.emplace_back(1, b);
     EXPECT_EQ(KeysText(Decode(bytes)), KeysText(c.expected)) << "one byte per read";
+  }
+}
+
+// A terminal of an eight-bit character set types one byte a character: é is 0x82 as from a
+// UTF-8 terminal, the set's controls (0x80..0x9F) and characters code page 437 lacks are no
+// keys, Alt with such a character is discarded, and every sequence is what it always is.
+TEST(KeyDecoder, EightBitTerminalsTypeTheirOwnCharacters) {
+  const DecodeCase cases[] = {
+      {"José", "Jos\xe9", {C('J'), C('o'), C('s'), C(0x82)}},
+      {"Ü and the pound sign", "\xdc\xa3", {C(0x9a), C(0x9c)}},
+      {"C1 controls and the currency sign",
+       "a\x9b\x85\xa4"
+       "b",
+       {C('a'), C('b')}},
+      {"Alt with é", "\x1b\xe9", {D}},
+      {"Up, F5, Alt-q", "\x1b[A\x1b[15~\x1bq", {E(72), E(63), E(16)}},
+      {"é in UTF-8: two characters code page 437 lacks", "\xc3\xa9", {}},
+  };
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ": " + BytesHex(c.bytes));
+    EXPECT_EQ(KeysText(Decode({c.bytes}, Charset::Latin1)), KeysText(c.expected));
   }
 }
 

@@ -11,7 +11,7 @@ dmesg -n 1
 stty -F /dev/ttyS0 raw -echo
 : >/dev/tty2  # a second console to switch to, opened as a login prompt would be
 cd /work
-(setsid -c /bin/quorvale </dev/tty1 >/dev/tty1 2>&1; echo $? >/exit-status) &
+(LANG=C.UTF-8 setsid -c /bin/quorvale </dev/tty1 >/dev/tty1 2>&1; echo $? >/exit-status) &
 
 exec </dev/ttyS0 >/dev/ttyS0
 echo "@ready"

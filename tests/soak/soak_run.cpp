@@ -167,10 +167,14 @@ SoakRunResult Run::Go(const std::filesystem::path& directory) {
   FakePrinter printer;
   PlanPrinter(r_, printer);
   SoakTerminal terminal(result_.mode != SoakMode::Piped, screen);
+  // Some runs in a terminal of an eight-bit character set, or of ASCII alone.
+  const Charset charset = r_.Chance(2500) ? (r_.Chance(5000) ? Charset::Latin1 : Charset::Ascii) : Charset::Utf8;
+  terminal.UseCharset(charset);
   if (trace_)
     *trace_ << "run: " << SoakModeName(result_.mode) << ", output " << (screen ? "the screen" : "not the screen")
-            << ", up to " << keyCap_ << " keys, file fault " << static_cast<int>(fs.fault) << ", printer status "
-            << printer.status << " open " << printer.openResult << (printer.onWrite ? " failing" : "") << "\n";
+            << ", character set " << static_cast<int>(charset) << ", up to " << keyCap_ << " keys, file fault "
+            << static_cast<int>(fs.fault) << ", printer status " << printer.status << " open " << printer.openResult
+            << (printer.onWrite ? " failing" : "") << "\n";
 
   const std::filesystem::path outer = std::filesystem::current_path();
   std::filesystem::create_directory(directory);

@@ -53,6 +53,12 @@ class SoakTerminal : public FakeTerminal {
     RequestRepaint();
   }
 
+  // A terminal of that character set, for the whole run.
+  void UseCharset(Charset charset) {
+    SetCharset(charset);
+    picture_.UseCharset(charset);
+  }
+
   // What the terminal shows after every frame so far.
   const TerminalPicture& picture() const { return picture_; }
   std::uint64_t bytesWritten() const { return bytesWritten_; }

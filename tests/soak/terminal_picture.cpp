@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "base/cp437.h"
 #include "console/size_notice.h"
@@ -26,6 +28,24 @@ std::vector<int> Numbers(const std::string& parameters) {
     else if (ch >= '0' && ch <= '9') numbers.back() = std::min(numbers.back() * 10 + (ch - '0'), 1'000'000);
   }
   return numbers;
+}
+
+// The glyphs of the line-drawing set's bytes 0x5F..0x7E.
+constexpr std::u32string_view kLineDrawing =
+    U" \u25C6\u2592\u2409\u240C\u240D\u240A\u00B0\u00B1\u2424\u240B\u2518\u2510\u250C\u2514\u253C\u23BA"
+    U"\u23BB\u2500\u23BC\u23BD\u251C\u2524\u2534\u252C\u2502\u2264\u2265\u03C0\u2260\u00A3\u00B7";
+static_assert(kLineDrawing.size() == 0x7F - 0x5F);
+
+// The Unicode character of an eight-bit set's byte 0xA0..0xFF.
+char32_t UpperCharacter(Charset charset, unsigned char b) {
+  if (charset == Charset::Latin9) {
+    constexpr std::pair<unsigned char, char32_t> kLatin9[] = {{0xA4, 0x20AC}, {0xA6, 0x0160}, {0xA8, 0x0161},
+                                                              {0xB4, 0x017D}, {0xB8, 0x017E}, {0xBC, 0x0152},
+                                                              {0xBD, 0x0153}, {0xBE, 0x0178}};
+    for (const auto& [byte, ch] : kLatin9)
+      if (byte == b) return ch;
+  }
+  return b;
 }
 
 std::string CodePoint(char32_t ch) {
@@ -54,6 +74,10 @@ void TerminalPicture::Feed(std::string_view bytes) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     switch (state_) {
       case State::Text:
+        if (charset_ != Charset::Utf8 && b >= 0x20 && b != 0x7F) {
+          EightBit(b);
+          continue;
+        }
         if (utf8Left_ > 0) {
           if ((b & 0xC0) == 0x80) {
             utf8_ = (utf8_ << 6) | (b & 0x3F);
@@ -78,10 +102,17 @@ void TerminalPicture::Feed(std::string_view bytes) {
           state_ = State::Sequence;
           parameters_.clear();
           intermediate_ = 0;
+        } else if (b == '(' && charset_ != Charset::Utf8) {
+          state_ = State::Designate;
         } else {
           Odd("Esc followed by " + std::to_string(b));
           state_ = State::Text;
         }
+        break;
+      case State::Designate:
+        if (b == '0' || b == 'B') lineDrawing_ = b == '0';
+        else Odd("a character set designated by " + std::to_string(b));
+        state_ = State::Text;
         break;
       case State::Sequence:
         if (b >= 0x30 && b <= 0x3F) parameters_ += static_cast<char>(b);
@@ -94,6 +125,24 @@ void TerminalPicture::Feed(std::string_view bytes) {
         break;
     }
   }
+}
+
+// A byte of text in an eight-bit set: never one of its controls 0x80..0x9F, never a byte
+// beyond ASCII in a seven-bit one.
+void TerminalPicture::EightBit(unsigned char b) {
+  if (b >= 0x80 && b < 0xA0) Odd("the C1 control byte " + std::to_string(b));
+  else if (b >= 0x80 && charset_ == Charset::Ascii) Odd("the byte " + std::to_string(b) + " in a seven-bit terminal");
+  else if (b >= 0x80) Put(UpperCharacter(charset_, b));
+  else if (lineDrawing_ && b >= 0x5F) Put(kLineDrawing[b - 0x5F]);
+  else Put(b);
+}
+
+char32_t TerminalPicture::Expected(std::uint8_t cp437) const {
+  if (charset_ == Charset::Utf8) return Cp437ToUnicode(cp437);
+  const EightBitGlyph glyph = EightBitGlyphOf(charset_, cp437);
+  const auto b = static_cast<unsigned char>(glyph.byte);
+  if (glyph.lineDrawing && b >= 0x5F && b <= 0x7E) return kLineDrawing[b - 0x5F];
+  return b >= 0xA0 ? UpperCharacter(charset_, b) : b;
 }
 
 void TerminalPicture::Put(char32_t ch) {
@@ -242,11 +291,11 @@ std::vector<std::string> TerminalPicture::Differences(const Screen& screen, bool
     for (int c = 1; c <= columns; ++c) {
       const Glyph& shown = cells_[CellIndex(r, c)];
       const Cell& model = screen.cell(r, c);
-      const char32_t ch = Cp437ToUnicode(model.ch);
+      const char32_t ch = Expected(model.ch);
       const int fg = ForegroundCode(model.color), bg = BackgroundCode(model.color);
       // A space shows its background only; a visible cursor is drawn in the cell's foreground,
       // and a glyph beside may reach a pixel into it.
-      auto glyphAt = [&](int column) { return Cp437ToUnicode(screen.cell(r, column).ch) != U' '; };
+      auto glyphAt = [&](int column) { return Expected(screen.cell(r, column).ch) != U' '; };
       const bool fgShows = ch != U' ' || (cursorShown && r == cursorRow && c == cursorColumn) ||
                            (c > 1 && glyphAt(c - 1)) || (c < kCols && glyphAt(c + 1));
       if (shown.ch == ch && (shown.fg == fg || !fgShows) && shown.bg == bg && shown.blink == model.color.blink)

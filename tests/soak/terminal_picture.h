@@ -1,6 +1,7 @@
 // What a terminal shows after the bytes the program wrote to it: a small emulator of the
 // control functions the renderer sends (cursor placement and moves, colours, clearing, cursor
-// shape and visibility, the bell, synchronized output) and of UTF-8 text. The soak compares it
+// shape and visibility, the bell, synchronized output) and of UTF-8 text, or of an eight-bit
+// character set's text with the line-drawing set switched in and out. The soak compares it
 // with the screen model at every wait: where the terminal is large enough, it must show the
 // model (a space's foreground counts only under a visible cursor or beside a glyph).
 #pragma once
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/charsets.h"
 #include "console/screen.h"
 
 namespace quorvale::testing {
@@ -23,6 +25,8 @@ class TerminalPicture {
   // The window changed size: what it shows is unknown until the program paints it again.
   void Resize(int columns, int rows);
   void Feed(std::string_view bytes);
+  // The terminal's character set from now on (UTF-8 at first).
+  void UseCharset(Charset charset) { charset_ = charset; }
 
   // Where the picture and the model differ, one line each (the first few). A terminal smaller
   // than the screen shows the size notice, or once the run has ended the top left of the model.
@@ -41,6 +45,10 @@ class TerminalPicture {
   };
 
   void Put(char32_t ch);
+  void EightBit(unsigned char b);
+  // What the terminal shows for a cell of the model: its glyph, or in an eight-bit set the
+  // glyph or line that stands for it.
+  char32_t Expected(std::uint8_t cp437) const;
   void Step(unsigned char b);
   void Relative(char final, int n);
   void ColumnMustBeCertain(const std::string& what);
@@ -66,7 +74,9 @@ class TerminalPicture {
   int bells_ = 0;
 
   // Parser state.
-  enum class State { Text, Escape, Sequence } state_ = State::Text;
+  enum class State { Text, Escape, Sequence, Designate } state_ = State::Text;
+  Charset charset_ = Charset::Utf8;
+  bool lineDrawing_ = false;  // the line-drawing set is in
   std::string parameters_;
   char intermediate_ = 0;
   char32_t utf8_ = 0;

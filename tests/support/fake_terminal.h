@@ -70,10 +70,13 @@ class FakeTerminal : public Terminal {
   int columns() const override { return columns_; }
   int rows() const override { return rows_; }
   CursorShapes cursorShapes() const override { return cursorShapes_; }
+  Charset charset() const override { return charset_; }
   void Restore() override { ++restores_; }
 
   void SetSize(int columns, int rows) { columns_ = columns, rows_ = rows; }
   void SetCursorShapes(CursorShapes shapes) { cursorShapes_ = shapes; }
+  // Before the console is made: it writes and reads in the character set it finds then.
+  void SetCharset(Charset charset) { charset_ = charset; }
   const std::string& output() const { return output_; }
   std::string TakeOutput() { return std::exchange(output_, {}); }
   int writes() const { return writes_; }
@@ -93,6 +96,7 @@ class FakeTerminal : public Terminal {
   std::deque<Chunk> chunks_;
   HeldModifiers lastHeld_;
   CursorShapes cursorShapes_ = CursorShapes::Common;
+  Charset charset_ = Charset::Utf8;
   std::string output_;
   bool closed_ = false;
   bool closeWhenEmpty_ = false;

@@ -237,5 +237,25 @@ TEST(PosixTerminal, AnEndingSignalInTheMiddleOfAFrameFinishesTheCharacterAndEnds
   }
 }
 
+// A terminal not set to UTF-8: the end also puts the text set back, should the last frame
+// have drawn frames from the line-drawing set.
+TEST(PosixTerminal, EightBitTerminalGetsItsTextSetBackAtTheEnd) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0) << "no pseudo-terminal";
+  std::string end;
+  {
+    PosixTerminal terminal(pty.slave, pty.slave, Charset::Latin1);
+    ASSERT_TRUE(terminal.Open());
+    pty.Drain();
+    pty.Send("\x1b[?7;1$y\x1b[?1036;2$y\x1b[?62c");
+    ReadKeys(terminal);
+    terminal.Write("\x1b(0lqk");
+    pty.Drain();
+    terminal.Restore();
+    end = pty.Drain();
+  }
+  EXPECT_EQ(end, std::string(kEndAlways) + "\x1b[?7h\x1b>\x1b[?1036l\x1b(B") << BytesHex(end);
+}
+
 }  // namespace
 }  // namespace quorvale
