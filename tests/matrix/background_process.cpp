@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -68,7 +69,13 @@ void BackgroundProcess::Stop() {
 }
 
 std::vector<std::string> PrivateEnvironment(const std::vector<std::string>& extra) {
-  std::vector<std::string> env = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+  std::vector<std::string> env;
+  // A UTF-8 locale unless the extra variables name another.
+  for (const char* locale : {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}) {
+    const std::string name = std::string(locale).substr(0, std::string(locale).find('=') + 1);
+    if (std::none_of(extra.begin(), extra.end(), [&](const std::string& e) { return e.starts_with(name); }))
+      env.emplace_back(locale);
+  }
   if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
   env.insert(env.end(), extra.begin(), extra.end());
   return env;

@@ -31,8 +31,9 @@ class BackgroundProcess {
   pid_t pid_ = -1;
 };
 
-// The environment a private emulator runs in: the search path and a UTF-8 locale from the test's
-// own, nothing else of the user's (no HOME, no multiplexer, no display of theirs).
+// The environment a private emulator runs in: the search path and a UTF-8 locale (unless extra
+// names another) from the test's own, nothing else of the user's (no HOME, no multiplexer, no
+// display of theirs).
 std::vector<std::string> PrivateEnvironment(const std::vector<std::string>& extra);
 
 }  // namespace quorvale::testing

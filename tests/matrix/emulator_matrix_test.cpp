@@ -5,20 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "matrix/emulators.h"
 #include "matrix/matrix_run.h"
+#include "support/key_text.h"
 #include "support/program_harness.h"
 #include "support/screen_fixture.h"
 #include "terminal/tmux_session.h"
 
 namespace quorvale::testing {
 namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // One thing typed: xdotool key names or text, and the keystrokes the program should get for it.
 struct Stroke {
@@ -160,13 +167,10 @@ std::vector<Stroke> LatencyStrokes() {
   return s;
 }
 
-class EmulatorMatrix : public ::testing::TestWithParam<Emulator> {};
-
-TEST_P(EmulatorMatrix, TypicalRunLooksAsDrawnThereAndWritesSmithApp) {
-  const Emulator& emulator = GetParam();
-  if (const std::string missing = MissingForMatrix(emulator); !missing.empty()) GTEST_SKIP() << missing;
-  MatrixRun run(emulator);
-  ASSERT_EQ(run.failure(), "");
+// The typical run in the program's window of `run`: the screens against the fixtures and the
+// model, the road's answers written to SMITH.APP, the end with status 0, the terminal's settings
+// as before and the window still.
+void TypicalRun(MatrixRun& run, const std::string& emulatorName) {
   const EmulatorWindow& w = run.program();
   std::cout << "pictures and logs: " << run.pictures().string() << "\n";
 
@@ -189,10 +193,10 @@ TEST_P(EmulatorMatrix, TypicalRunLooksAsDrawnThereAndWritesSmithApp) {
   w.Key("KP_Enter");
   // The cursor waits on the first field.
   ASSERT_TRUE(run.ExpectLooksLike("form", ReadFileBytes(FixturePath("form_drawn.txt")), CursorCell{7, 34}));
-  ReportLatency(emulator.name, MeasureLatency(w));
+  ReportLatency(emulatorName, MeasureLatency(w));
   if (!std::string(QUORVALE_KEY_LATENCY).empty())
     for (const Stroke& s : LatencyStrokes()) strokes.push_back(s);  // what the probe typed
-  const std::vector<Stroke> road = Road(emulator.name);
+  const std::vector<Stroke> road = Road(emulatorName);
   TypeInto(w, road);
   strokes.insert(strokes.end(), road.begin(), road.end());
   EXPECT_TRUE(run.ExpectLooksLike("answered", ModelScreen(strokes)));
@@ -218,8 +222,141 @@ TEST_P(EmulatorMatrix, TypicalRunLooksAsDrawnThereAndWritesSmithApp) {
   EXPECT_EQ(ReadFileBytes(run.workDir() / ".stty.after"), before) << "the terminal's settings as before";
 }
 
+class EmulatorMatrix : public ::testing::TestWithParam<Emulator> {};
+
+TEST_P(EmulatorMatrix, TypicalRunLooksAsDrawnThereAndWritesSmithApp) {
+  const Emulator& emulator = GetParam();
+  if (const std::string missing = MissingForMatrix(emulator); !missing.empty()) GTEST_SKIP() << missing;
+  MatrixRun run(emulator);
+  ASSERT_EQ(run.failure(), "");
+  TypicalRun(run, emulator.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(TerminalEmulators, EmulatorMatrix, ::testing::ValuesIn(MatrixEmulators()),
                          [](const ::testing::TestParamInfo<Emulator>& tested) { return tested.param.name; });
+
+const Emulator& MatrixEmulator(const std::string& name) {
+  for (const Emulator& e : MatrixEmulators())
+    if (e.name == name) return e;
+  throw std::runtime_error("no emulator " + name + " in the matrix");
+}
+
+// xterm in a locale whose character set is not UTF-8: ASCII (LANG=C), or ISO-8859-1 from a locale
+// made with localedef in the emulator's own folder. Both windows are in that set, so the expected
+// screens are drawn with the line-drawing glyphs standing for the box glyphs; the road writes
+// the same file, and the program writes no byte 0x80..0x9F (nor any beyond ASCII in ASCII).
+struct EightBitSetUp {
+  std::string name;
+  Charset charset;
+};
+
+class EightBitMatrix : public ::testing::TestWithParam<EightBitSetUp> {};
+
+Emulator XtermIn(const EightBitSetUp& setUp) {
+  Emulator xterm = MatrixEmulator("xterm");
+  xterm.name = setUp.name;
+  if (setUp.charset == Charset::Ascii) {
+    xterm.environment = {"LANG=C", "LC_ALL=C"};
+    return xterm;
+  }
+  const auto plain = xterm.launch;
+  xterm.launch = [plain](const fs::path& config, const std::string& title, const std::string& command) {
+    RunArgv({"localedef", "-i", "en_US", "-f", "ISO-8859-1", (config / "locales" / "en_US.ISO-8859-1").string()},
+            false);
+    std::vector<std::string> argv = {"env", "LOCPATH=" + (config / "locales").string()};
+    for (const std::string& a : plain(config, title, command)) argv.push_back(a);
+    return argv;
+  };
+  xterm.environment = {"LANG=en_US.ISO-8859-1", "LC_ALL=en_US.ISO-8859-1"};
+  return xterm;
+}
+
+TEST_P(EightBitMatrix, TypicalRunLooksAsDrawnInThatSetAndWritesSmithApp) {
+  const EightBitSetUp& setUp = GetParam();
+  const Emulator emulator = XtermIn(setUp);
+  if (const std::string missing = MissingForMatrix(emulator); !missing.empty()) GTEST_SKIP() << missing;
+  if (setUp.charset != Charset::Ascii && !fs::exists("/usr/share/i18n/charmaps/ISO-8859-1.gz"))
+    GTEST_SKIP() << "skipped: the locale sources of ISO-8859-1 not installed (locales)";
+  MatrixOptions options;
+  options.charset = setUp.charset;
+  options.keepOutput = true;
+  MatrixRun run(emulator, options);
+  ASSERT_EQ(run.failure(), "");
+  TypicalRun(run, "xterm");
+  const std::string output = run.output();
+  ASSERT_GT(output.size(), 10000u) << "the program's output was not kept";
+  EXPECT_NE(output.find("\x1b(0"), std::string::npos) << "frames from the line-drawing set";
+  const auto c1 = std::count_if(output.begin(), output.end(), [&](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x80 && b < 0xA0) || (setUp.charset == Charset::Ascii && b >= 0x80);
+  });
+  EXPECT_EQ(c1, 0) << "bytes the terminal takes as controls, or beyond its set";
+}
+
+INSTANTIATE_TEST_SUITE_P(LocaleCharsets, EightBitMatrix,
+                         ::testing::Values(EightBitSetUp{"xtermascii", Charset::Ascii},
+                                           EightBitSetUp{"xtermlatin1", Charset::Latin1}),
+                         [](const ::testing::TestParamInfo<EightBitSetUp>& tested) { return tested.param.name; });
+
+// pterm after a program that left application keypad and cursor keys (what a program that sets
+// them leaves when it crashes): the keypad's road still gives the file, digits and minus with
+// Num Lock on, the cursor keys with it off.
+TEST(EarlierModes, PtermLeftInApplicationKeypadModeStillTakesTheRoad) {
+  Emulator pterm = MatrixEmulator("pterm");
+  pterm.name = "ptermapplicationkeypad";
+  if (const std::string missing = MissingForMatrix(pterm); !missing.empty()) GTEST_SKIP() << missing;
+  MatrixOptions options;
+  options.before = "printf '\\033[?1h\\033='; ";
+  MatrixRun run(pterm, options);
+  ASSERT_EQ(run.failure(), "");
+  TypicalRun(run, "pterm");
+}
+
+// terminator, VTE's terminal with Alt as an Esc prefix by default, set up from a private file.
+Emulator Terminator() {
+  return {
+      "terminator",
+      {"terminator", "dbus-run-session"},
+      [](const fs::path& config, const std::string& title, const std::string& command) {
+        const fs::path file = config / "config" / "terminator" / "config";
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "[global_config]\n  suppress_multiple_term_dialog = True\n"
+                               "[profiles]\n  [[default]]\n    use_system_font = False\n"
+                               "    font = DejaVu Sans Mono 10\n    show_titlebar = False\n"
+                               "    scrollbar_position = hidden\n";
+        return std::vector<std::string>{
+            "dbus-run-session", "--", "terminator", "-u", "-g", file.string(), "-T", title, "-x", "sh", "-c", command};
+      },
+      {},
+      {}};
+}
+
+// Alt-b typed in the shell after the run is what it was before: an Esc prefix in the terminals
+// whose own default that is (the end used to turn it off whatever the terminal had).
+class AltAfterTheEnd : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(AltAfterTheEnd, AltBInTheShellIsStillEscB) {
+  const Emulator emulator = GetParam() == "terminator" ? Terminator() : MatrixEmulator(GetParam());
+  if (const std::string missing = MissingForMatrix(emulator); !missing.empty()) GTEST_SKIP() << missing;
+  MatrixOptions options;
+  options.readKeysAfterEnd = true;
+  MatrixRun run(emulator, options);
+  ASSERT_EQ(run.failure(), "");
+  const EmulatorWindow& w = run.program();
+  // The start screen is up once the program has asked the terminal for its modes and drawn.
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] { return fs::exists(run.workDir() / ".stty.before"); }, 10s));
+  std::this_thread::sleep_for(1500ms);
+  w.Key("Left");
+  w.Key("Return");
+  ASSERT_EQ(run.ExitStatus(), 0);
+  std::this_thread::sleep_for(500ms);  // the shell reads raw by now
+  w.Key("alt+b");
+  EXPECT_EQ(BytesHex(run.KeysAfterEnd()), BytesHex("\x1b"
+                                                   "b"));
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalEmulators, AltAfterTheEnd, ::testing::Values("gnometerminal", "terminator"),
+                         [](const ::testing::TestParamInfo<std::string>& tested) { return tested.param; });
 
 }  // namespace
 }  // namespace quorvale::testing

@@ -3,6 +3,9 @@
 #include <sstream>
 #include <vector>
 
+#include "base/cp437.h"
+#include "console/glyph_writer.h"
+
 namespace quorvale::testing {
 
 namespace {
@@ -25,11 +28,22 @@ std::vector<std::string> Glyphs(const std::string& line) {
   return glyphs;
 }
 
+// The code page 437 byte of one UTF-8 character of a fixture (its glyphs are the program's).
+std::uint8_t Cp437Of(const std::string& glyph) {
+  const auto b = static_cast<unsigned char>(glyph[0]);
+  if (b < 0x80) return b;
+  char32_t ch = b >= 0xf0 ? b & 0x07 : b >= 0xe0 ? b & 0x0f : b & 0x1f;
+  for (std::size_t i = 1; i < glyph.size(); ++i) ch = (ch << 6) | (static_cast<unsigned char>(glyph[i]) & 0x3f);
+  const int cp437 = UnicodeToCp437(ch);
+  return cp437 < 0 ? '?' : static_cast<std::uint8_t>(cp437);
+}
+
 int HexDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; }
 
 }  // namespace
 
-std::string PrintedScreen(const std::string& fixture, std::optional<CursorCell> cursor) {
+std::string PrintedScreen(const std::string& fixture, std::optional<CursorCell> cursor, Charset charset) {
+  GlyphWriter writer(charset);
   std::istringstream in(fixture);
   std::vector<std::string> text, foreground, background;
   std::vector<std::string>* part = nullptr;
@@ -58,9 +72,11 @@ std::string PrintedScreen(const std::string& fixture, std::optional<CursorCell> 
       std::string sgr = "\x1b[0;" + std::to_string(f < 8 ? 30 + kAnsi[f] : 90 + kAnsi[f - 8]) + ";" +
                         std::to_string(40 + kAnsi[b]) + (blink ? ";5" : "") + "m";
       if (sgr != pen) out += pen = sgr;
-      out += glyphs[c];
+      if (charset == Charset::Utf8) out += glyphs[c];
+      else writer.Append(Cp437Of(glyphs[c]), out);
     }
   }
+  out += writer.ToText();
   out += "\x1b[0m";
   if (cursor) out += "\x1b[" + std::to_string(cursor->row) + ";" + std::to_string(cursor->column) + "H\x1b[?25h";
   return out;

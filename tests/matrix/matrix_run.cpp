@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "matrix/picture_compare.h"
 #include "terminal/tmux_session.h"
@@ -22,14 +23,21 @@ bool OnPath(const std::string& tool) {
 }
 
 // The program as a user starts it, with the terminal's settings recorded before and after and its
-// exit status; the shell then waits, so that the window keeps what the program left.
-std::string ProgramLine(const fs::path& work) {
+// exit status; the shell then waits, so that the window keeps what the program left (having read
+// the first key typed after the end, within 10 s, where the options ask for it).
+std::string ProgramLine(const fs::path& work, const MatrixOptions& options) {
   const std::string d = ShellQuoted(work.string());
+  const std::string program = options.keepOutput ? "script -q -e -c " + ShellQuoted(QUORVALE_BINARY) + " .output"
+                                                 : ShellQuoted(QUORVALE_BINARY);
+  const std::string after =
+      options.readKeysAfterEnd
+          ? "stty raw -echo min 0 time 100; dd bs=64 count=1 of=.keys.new 2>/dev/null; mv .keys.new .keys; "
+          : "";
   // It starts once the window is up and has the focus (VTE, for one, sets up its side of the
   // terminal a moment after it has started the shell).
-  return "cd " + d + " && while [ ! -e .go ]; do sleep 0.05; done; sleep 0.3; stty -g >.stty.before; " +
-         ShellQuoted(QUORVALE_BINARY) +
-         "; s=$?; stty -g >.stty.after; echo $s >.status.new; mv .status.new .status; exec sleep 600";
+  return "cd " + d + " && while [ ! -e .go ]; do sleep 0.05; done; sleep 0.3; " + options.before +
+         "stty -g >.stty.before; " + program +
+         "; s=$?; stty -g >.stty.after; echo $s >.status.new; mv .status.new .status; " + after + "exec sleep 600";
 }
 
 // The printer window's loop: each NAME.screen that appears is written out once and renamed.
@@ -50,15 +58,17 @@ std::string MissingForMatrix(const Emulator& emulator) {
   return {};
 }
 
-MatrixRun::MatrixRun(const Emulator& emulator)
-    : name_(emulator.name), pictures_(fs::path(QUORVALE_BINARY).parent_path() / "matrix" / emulator.name) {
+MatrixRun::MatrixRun(const Emulator& emulator, MatrixOptions options)
+    : name_(emulator.name),
+      options_(std::move(options)),
+      pictures_(fs::path(QUORVALE_BINARY).parent_path() / "matrix" / emulator.name) {
   std::error_code ec;
   fs::remove_all(pictures_, ec);
   printer_ = pictures_ / "printer";
   fs::create_directories(printer_);
   private_ = work_.path().parent_path() / (work_.path().filename().string() + "-emulators");
   fs::create_directories(private_);
-  program_ = std::make_unique<EmulatorWindow>(emulator, private_, "program", ProgramLine(work_.path()));
+  program_ = std::make_unique<EmulatorWindow>(emulator, private_, "program", ProgramLine(work_.path(), options_));
   printer_window_ = std::make_unique<EmulatorWindow>(emulator, private_, "printer", PrinterLine(printer_));
   if (program_->failure().empty()) std::ofstream(work_.path() / ".go") << "";
 }
@@ -80,7 +90,7 @@ std::string MatrixRun::failure() const {
 }
 
 fs::path MatrixRun::Expected(const std::string& step, const std::string& fixture, std::optional<CursorCell> cursor) {
-  const std::string bytes = PrintedScreen(fixture, cursor);
+  const std::string bytes = PrintedScreen(fixture, cursor, options_.charset);
   if (bytes.empty()) return {};
   const std::string base = std::to_string(++printed_) + "-" + step;
   fs::path expected = pictures_ / (step + "-expected.png");
@@ -168,6 +178,28 @@ int MatrixRun::ExitStatus() const {
       },
       10s);
   return status.empty() ? -1 : std::stoi(status);
+}
+
+std::string MatrixRun::output() const {
+  std::ifstream in(work_.path() / ".output", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string MatrixRun::KeysAfterEnd() const {
+  std::string keys;
+  TmuxSession::WaitUntil(
+      [&] {
+        std::ifstream in(work_.path() / ".keys", std::ios::binary);
+        if (!in) return false;
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        keys = bytes.str();
+        return true;
+      },
+      5s);
+  return keys;
 }
 
 }  // namespace quorvale::testing

@@ -19,9 +19,23 @@ namespace quorvale::testing {
 // "skipped: ..." reason.
 std::string MissingForMatrix(const Emulator& emulator);
 
+// How a run differs from the plain one.
+struct MatrixOptions {
+  // The character set both windows are in (the emulator's locale must say the same).
+  Charset charset = Charset::Utf8;
+  // Shell commands run in the program's window just before the program (what an earlier
+  // program left there).
+  std::string before;
+  // The program's output is also kept, in output() (it runs under script(1)).
+  bool keepOutput = false;
+  // After the program the window's shell reads what the first key typed sends, into
+  // KeysAfterEnd().
+  bool readKeysAfterEnd = false;
+};
+
 class MatrixRun {
  public:
-  explicit MatrixRun(const Emulator& emulator);
+  explicit MatrixRun(const Emulator& emulator, MatrixOptions options = {});
   ~MatrixRun();
   MatrixRun(const MatrixRun&) = delete;
   MatrixRun& operator=(const MatrixRun&) = delete;
@@ -43,11 +57,17 @@ class MatrixRun {
 
   // The program's exit status once it has ended, -1 when it does not end in time.
   int ExitStatus() const;
+  // With keepOutput: every byte the program wrote, once it has ended.
+  std::string output() const;
+  // With readKeysAfterEnd: the bytes of the first key typed in the shell after the end, empty
+  // when none comes in time.
+  std::string KeysAfterEnd() const;
 
  private:
   std::filesystem::path Expected(const std::string& step, const std::string& fixture, std::optional<CursorCell> cursor);
 
   std::string name_;
+  MatrixOptions options_;
   ScopedWorkDir work_;  // the program's working directory; before the windows, so it outlives them
   std::filesystem::path pictures_;
   std::filesystem::path private_;  // the emulators' configuration and logs
