@@ -19,24 +19,29 @@ std::string_view LocaleName() {
   return "C";
 }
 
-// "en_US.UTF-8@euro" names the codeset UTF-8; "utf8" is the usual short spelling of it.
+// "en_US.UTF-8@euro" names the codeset UTF-8 ("utf8" is the usual short spelling of it), "C"
+// and "POSIX" ASCII; empty where the name leaves it to the locale's own definition.
 std::string CodesetInName(std::string_view name) {
+  if (name == "C" || name == "POSIX") return "ANSI_X3.4-1968";
   const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return "ANSI_X3.4-1968";
-  std::string codeset(name.substr(dot + 1, name.find('@', dot) - dot - 1));
-  for (char& c : codeset)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (codeset == "UTF8") return "UTF-8";
-  return codeset;
+  if (dot == std::string_view::npos) return {};
+  const std::string_view spelt = name.substr(dot + 1, name.find('@', dot) - dot - 1);
+  std::string codeset;
+  for (char c : spelt) codeset.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  return codeset == "UTF8" ? std::string("UTF-8") : codeset;
 }
 
 }  // namespace
 
 std::string LocaleCodeset() {
+  // A name that says its codeset is taken at its word: loading the locale to ask would cost a
+  // third of the start, and a locale the system lacks would read as ASCII where the terminal
+  // is most likely what the name says.
+  if (std::string named = CodesetInName(LocaleName()); !named.empty()) return named;
   // A locale object of its own: the process's locale stays the C one everything else assumes.
   const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) return CodesetInName(LocaleName());
-  std::string codeset = ::nl_langinfo_l(CODESET, locale);
+  if (locale == static_cast<locale_t>(nullptr)) return "ANSI_X3.4-1968";
+  std::string codeset(::nl_langinfo_l(CODESET, locale));
   ::freelocale(locale);
   return codeset;
 }

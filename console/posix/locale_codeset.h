@@ -6,8 +6,9 @@
 
 namespace quorvale {
 
-// The codeset's name as the C library gives it ("UTF-8", "ANSI_X3.4-1968", "ISO-8859-1"). A
-// locale the system does not have is taken at its word: the codeset in its name, else ASCII.
+// The codeset's name ("UTF-8", "ANSI_X3.4-1968", "ISO-8859-1"): as the locale's name spells it
+// where it does (en_US.UTF-8, C), otherwise as the C library's definition of the locale gives
+// it (nl_langinfo); ASCII for a locale the system does not have.
 std::string LocaleCodeset();
 
 }  // namespace quorvale

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // The modes the program sets at its start that change what keys send: Alt as an Esc prefix,
-// cursor keys in normal mode; the keypad left in numeric mode.
-constexpr const char* kProgramKeyModes = "\\033[?1036h\\033[?1l";
+// cursor keys in normal mode, the keypad in numeric mode.
+constexpr const char* kProgramKeyModes = "\\033[?1036h\\033[?1l\\033>";
 
 struct KeyCase {
   std::string name;  // xdotool's
