@@ -19,9 +19,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// How often a wait on the server looks at the deadline of the request under way (seconds).
-constexpr double kWaitSlice = 0.05;
-
 // A finished job is looked at after these pauses, each four times the last up to the longest:
 // a job the server prints at once is known done after one request, one that takes a second or
 // two (a printer on the network) after four or five, and a slow printer costs a request a
@@ -34,6 +31,14 @@ constexpr milliseconds kLongestFollowPause{1000};
 constexpr const char* kDocumentFormat = "text/plain";
 
 int KeepWaiting(http_t*, void* deadline) { return Clock::now() < *static_cast<Clock::time_point*>(deadline) ? 1 : 0; }
+
+// A request may wait for its server until its deadline, however its answer is cut into pieces:
+// the client library gives up on an answer that pauses for longer than the connection's
+// time-out, in places without asking KeepWaiting, so that time-out is all the time left.
+void WaitUntil(http_t* connection, Clock::time_point& deadline) {
+  const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+  httpSetTimeout(connection, std::max(left, 0.001), KeepWaiting, &deadline);
+}
 
 bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 
@@ -154,6 +159,7 @@ int CupsPrinterDevice::Connect(Session& s) {
   s.encryption = cupsEncryption();
   if (!ConnectTo(s, false)) return failed();
   s.deadline = deadline;
+  WaitUntil(s.control, s.deadline);
   cups_dest_t* named = cupsGetNamedDest(s.control, destination_.empty() ? nullptr : destination_.c_str(), nullptr);
   if (!named) return failed();
   const char* uri = cupsGetOption("printer-uri-supported", named->num_options, named->options);
@@ -174,7 +180,7 @@ bool CupsPrinterDevice::ConnectTo(Session& s, bool forDocument) {
   connection = httpConnect2(s.host.c_str(), s.port, nullptr, AF_UNSPEC, s.encryption, 1, ConnectionTimeoutMs(deadline_),
                             nullptr);
   if (!connection) return false;
-  httpSetTimeout(connection, kWaitSlice, KeepWaiting, &s.deadline);
+  WaitUntil(connection, s.deadline);
   return true;
 }
 
@@ -253,7 +259,7 @@ int CupsPrinterDevice::StartJob(Session& s) {
   ippAddInteger(send, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
   ippAddString(send, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, kDocumentFormat);
   ippAddBoolean(send, IPP_TAG_OPERATION, "last-document", 1);
-  s.deadline = Clock::now() + deadline_;
+  s.deadline = Clock::now() + deadline_;  // armed on the document's connection as it is made
   const bool started = ConnectTo(s, true) && cupsSendRequest(s.stream, send, s.resource.c_str(),
                                                              CUPS_LENGTH_VARIABLE) == HTTP_STATUS_CONTINUE;
   ippDelete(send);
@@ -284,6 +290,7 @@ int CupsPrinterDevice::WriteByte(std::uint8_t byte) {
   if (s.broken) return -EPIPE;
   const char data = static_cast<char>(byte);
   s.deadline = Clock::now() + deadline_;
+  WaitUntil(s.stream, s.deadline);
   if (cupsWriteRequestData(s.stream, &data, 1) != HTTP_STATUS_CONTINUE) return StreamFailure(s);
   if (byte == '\n' && httpFlushWrite(s.stream) < 0) return StreamFailure(s);
   return 1;
@@ -309,6 +316,7 @@ int CupsPrinterDevice::EndListing() {
 // closing. A document the server refuses (a format the queue cannot take) fails the job.
 int CupsPrinterDevice::FinishDocument(Session& s) {
   s.deadline = Clock::now() + deadline_;
+  WaitUntil(s.stream, s.deadline);
   ipp_t* response = cupsGetResponse(s.stream, s.resource.c_str());
   const ipp_status_t status = cupsLastError();
   if (response) ippDelete(response);
@@ -411,6 +419,7 @@ void CupsPrinterDevice::CancelStranded(Session& s) {
 void CupsPrinterDevice::ReadyForRequest(Session& s) {
   s.deadline = std::min(Clock::now() + deadline_, s.limit);
   if (std::exchange(s.controlAbandoned, false)) httpReconnect2(s.control, ConnectionTimeoutMs(deadline_), nullptr);
+  WaitUntil(s.control, s.deadline);
 }
 
 bool CupsPrinterDevice::TimedOut(Session& s) {

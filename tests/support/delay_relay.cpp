@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <string>
@@ -36,12 +37,14 @@ struct DelayRelay::Direction {
   std::deque<std::pair<Clock::time_point, std::string>> pieces;
   bool stopping = false;
 
-  void Read(std::chrono::milliseconds delay) {
+  void Read(std::chrono::milliseconds delay, std::chrono::milliseconds gap) {
     char buffer[16384];
+    Clock::time_point last = Clock::now() - gap;
     for (;;) {
       const ssize_t n = read(from, buffer, sizeof buffer);
       std::lock_guard<std::mutex> lock(mutex);
-      pieces.emplace_back(Clock::now() + delay, n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "");
+      last = std::max(Clock::now() + delay, last + gap);
+      pieces.emplace_back(last, n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "");
       ready.notify_one();
       if (n <= 0) return;
     }
@@ -76,7 +79,8 @@ struct DelayRelay::Direction {
   }
 };
 
-DelayRelay::DelayRelay(int targetPort, std::chrono::milliseconds delay) : target_(targetPort), delay_(delay) {
+DelayRelay::DelayRelay(int targetPort, std::chrono::milliseconds delay, std::chrono::milliseconds answerPieceGap)
+    : target_(targetPort), delay_(delay), gap_(answerPieceGap) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address = Loopback(0);
   socklen_t length = sizeof address;
@@ -125,7 +129,8 @@ void DelayRelay::Relay(int client) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& d : {out, back}) {
     directions_.push_back(d);
-    threads_.emplace_back([d, delay = delay_] { d->Read(delay); });
+    const std::chrono::milliseconds gap = d == back ? gap_ : std::chrono::milliseconds(0);
+    threads_.emplace_back([d, delay = delay_, gap] { d->Read(delay, gap); });
     threads_.emplace_back([d] { d->Write(); });
   }
 }

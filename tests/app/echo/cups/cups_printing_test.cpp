@@ -286,6 +286,33 @@ TEST_F(QueueKinds, EachKindOfQueuePrintsTheListingsLinesAsTheyAreInAFewRequests)
   }
 }
 
+// A print server whose answers arrive in pieces a tenth of a second apart, and one 150 ms
+// away each way: the listing prints whole, as on a server close by, and a queue that is not
+// there is still no printer; only the server's own word makes a queue missing.
+TEST_F(QueuePrinting, ASlowOrFarServerPrintsTheListingAndAMissingQueueIsStillNoPrinter) {
+  DelayRelay inPieces(server.port(), 0ms, 100ms);
+  DelayRelay farAway(server.port(), 150ms);
+  ASSERT_NE(inPieces.port(), 0);
+  ASSERT_NE(farAway.port(), 0);
+  std::size_t listings = 0;
+  for (const DelayRelay* relay : {&inPieces, &farAway}) {
+    const std::string queues = "ipp://127.0.0.1:" + std::to_string(relay->port()) + "/printers/";
+    SCOPED_TRACE(queues);
+    const ListingRun run = PrintOneListing(server, queues + "echo");
+    EXPECT_EQ(run.status, 0) << run.row7;
+    EXPECT_FALSE(run.prompted);
+    ASSERT_TRUE(server.WaitForPrinted("echo", ++listings)) << server.PendingJobs("echo");
+    ExpectBytesMatchFixture(ListingsPrinted().back(), "printed_listing.expected");
+    std::printf("figure: raw queue %s: Enter to the menus %lld ms, %zu requests\n",
+                relay == &inPieces ? "answering in pieces 100 ms apart" : "150 ms away", Ms(run.took), run.requests);
+
+    const ListingRun missing = PrintOneListing(server, queues + "missing");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.row7, "Unexpected error code  68 at  0 ");
+  }
+  EXPECT_EQ(server.PendingJobs("echo"), "");
+}
+
 // A job the server gives up on (the printer failed it) did not print: the operator is told, as
 // for any printer failure that is not paper or a fault, and the run does not end as a success.
 TEST_F(QueuePrinting, AJobTheServerGivesUpIsReportedAndTheRunFails) {
