@@ -33,6 +33,10 @@ void ListingChannel::EndListing() {
   if (int ended = device_.EndListing(); ended < 0) FailByte(ended);
 }
 
+void ListingChannel::RetryListing() {
+  if (connected_) device_.RetryListing();
+}
+
 void ListingChannel::Disconnect() {
   if (!connected_) return;
   device_.Close();

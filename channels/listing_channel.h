@@ -18,6 +18,10 @@ class ListingChannel {
   // The listing's last line has been sent: the printer may print it now. Sends nothing;
   // failures raise their ErrorCode.
   void EndListing();
+  // After a prompt at the listing's end: a listing that the printer failed, kept by the printer
+  // for another try, is tried again now that the operator has seen to the printer. Sends
+  // nothing and reports nothing.
+  void RetryListing();
   // Closes the connection if one was opened (the end of a run); sends nothing.
   void Disconnect();
 

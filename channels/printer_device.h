@@ -24,6 +24,9 @@ class PrinterDevice {
   // After the last line of a listing: a printer that collects a listing into one job hands it
   // over to be printed. 0 or -errno, read as a failed byte.
   virtual int EndListing() { return 0; }
+  // After the operator was asked to see to the printer at a listing's end: a listing that the
+  // printer failed and that is kept for another try is tried again now. Reports nothing.
+  virtual void RetryListing() {}
   // Drops the connection; a listing not yet handed over is given up, never printed half.
   virtual void Close() = 0;
 };

@@ -40,6 +40,8 @@ void PrintEchoList(Console& console, ErrorTrap& trap, ListingChannel& printer) {
   for (std::string& line : PrintedEchoListLines()) s.Add([&printer, line = std::move(line)] { printer.PutLine(line); });
   // A step of its own, so that it comes after the last line even when that line failed.
   s.Add([&printer] { printer.EndListing(); });
+  // Comes after the operator's Enter when the listing's end asked to see to the printer.
+  s.Add([&printer] { printer.RetryListing(); });
   trap.Run(s);
 }
 

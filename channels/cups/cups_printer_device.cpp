@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "channels/cups/job_report.h"
 #include "channels/cups/queue_state.h"
 #include "channels/queue_printer.h"
 
@@ -19,25 +20,45 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// A finished job is looked at after these pauses, each four times the last up to the longest:
-// a job the server prints at once is known done after one request, one that takes a second or
-// two (a printer on the network) after four or five, and a slow printer costs a request a
-// second, which is also how soon a queue that stops with the job is noticed.
+// A finished job is looked at after these pauses, each four times the last: a job the server
+// prints at once is known done after one request, and a queue that stops with the job is
+// noticed within a second.
 constexpr milliseconds kFirstFollowPause{30};
-constexpr milliseconds kLongestFollowPause{1000};
+// How long after its first look a job is followed while it is on its way to the printer. A
+// filter that fails, or a printer that refuses the document, shows by then; a job still
+// printing after it is the printer's, and the server has it whole. A second is also what it
+// takes to see a job begun again (its time of processing counts seconds).
+constexpr milliseconds kFollowLimit{1000};
 
 // The listing is text: the server converts it for the queue's printer, and a raw queue gets
 // the bytes as they are.
 constexpr const char* kDocumentFormat = "text/plain";
 
-int KeepWaiting(http_t*, void* deadline) { return Clock::now() < *static_cast<Clock::time_point*>(deadline) ? 1 : 0; }
+double SecondsLeft(Clock::time_point deadline) {
+  return std::chrono::duration<double>(deadline - Clock::now()).count();
+}
+
+// The client library waits up to a second of its own for the first word of an answer before it
+// looks at the connection's time-out; that second is left out of the first wait, so that a
+// server that says nothing is given up on at the deadline.
+constexpr double kLibrarysOwnWait = 1.0;
+constexpr double kShortestWait = 0.05;
+
+// Called when a wait on the server has run out: the rest of the time, in one wait.
+int KeepWaiting(http_t* connection, void* deadline) {
+  const double left = SecondsLeft(*static_cast<Clock::time_point*>(deadline));
+  if (left <= 0) return 0;
+  httpSetTimeout(connection, left, KeepWaiting, deadline);
+  return 1;
+}
 
 // A request may wait for its server until its deadline, however its answer is cut into pieces:
 // the client library gives up on an answer that pauses for longer than the connection's
-// time-out, in places without asking KeepWaiting, so that time-out is all the time left.
+// time-out, in places without asking KeepWaiting, so that time-out is (nearly) all the time
+// left.
 void WaitUntil(http_t* connection, Clock::time_point& deadline) {
-  const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
-  httpSetTimeout(connection, std::max(left, 0.001), KeepWaiting, &deadline);
+  const double left = SecondsLeft(deadline);
+  httpSetTimeout(connection, std::max(left - kLibrarysOwnWait, std::min(left, kShortestWait)), KeepWaiting, &deadline);
 }
 
 bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
@@ -47,25 +68,20 @@ bool IsAddress(std::string_view destination) { return destination.starts_with("i
 // A connection's time limit, as the client library takes it: at least a millisecond.
 int ConnectionTimeoutMs(milliseconds deadline) { return static_cast<int>(std::max<long long>(deadline.count(), 1)); }
 
-enum JobStateValue { kPending = 3, kHeld = 4, kProcessing = 5, kJobStopped = 6, kCanceled = 7, kAborted = 8 };
+constexpr int kHeld = 4;
+constexpr int kProcessing = 5;
 
-// Job state reasons that say the job did not print: its document could not be read or
-// converted, a filter or the printer failed it, or the printer refused it.
-bool IsFailure(std::string_view reason) {
-  constexpr std::array<std::string_view, 10> kFailures = {
-      "aborted-by-system",      "job-completed-with-errors",   "document-format-error",   "document-unprintable-error",
-      "document-access-error",  "unsupported-document-format", "unsupported-compression", "compression-error",
-      "job-canceled-at-device", "job-data-insufficient"};
-  return std::find(kFailures.begin(), kFailures.end(), reason) != kFailures.end();
+// The keywords of an attribute of an answer, none when it is not there.
+std::vector<std::string> Keywords(ipp_t* response, const char* name) {
+  std::vector<std::string> keywords;
+  if (ipp_attribute_t* a = ippFindAttribute(response, name, IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < ippGetCount(a); ++i)
+      if (const char* keyword = ippGetString(a, i, nullptr)) keywords.emplace_back(keyword);
+  }
+  return keywords;
 }
 
 }  // namespace
-
-struct CupsPrinterDevice::JobState {
-  int state = kPending;
-  bool failed = false;          // a reason says it did not print
-  bool printerStopped = false;  // it waits for its queue, which has stopped
-};
 
 struct CupsPrinterDevice::Session {
   Session() = default;
@@ -112,6 +128,7 @@ struct CupsPrinterDevice::Session {
   bool controlAbandoned = false;  // a request on it was given up on: its answer may still come
   int job = 0;                    // the open job, 0 for none
   bool broken = false;            // the job's document stream failed
+  int heldForRetry = 0;           // a listing's job the printer failed, which the server holds for a retry
 };
 
 CupsPrinterDevice::CupsPrinterDevice(std::string destination, std::chrono::milliseconds deadline)
@@ -188,9 +205,10 @@ bool CupsPrinterDevice::ConnectTo(Session& s, bool forDocument) {
 // queue is not there, -EACCES when asking is refused, -ETIMEDOUT, or -EPIPE when the server
 // cannot be reached.
 int CupsPrinterDevice::ReadState(Session& s) {
-  static const char* const kWanted[] = {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"};
+  static const char* const kWanted[] = {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs",
+                                        "queued-job-count"};
   ipp_t* request = s.NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, kWanted);
   ReadyForRequest(s);
   ipp_t* response = cupsDoRequest(s.control, request, s.resource.c_str());
   const ipp_status_t status = cupsLastError();
@@ -204,10 +222,9 @@ int CupsPrinterDevice::ReadState(Session& s) {
   s.state = QueueState{};
   if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
     s.state.state = ippGetInteger(a, 0);
-  if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
-    for (int i = 0; i < ippGetCount(a); ++i)
-      if (const char* reason = ippGetString(a, i, nullptr)) s.state.reasons.emplace_back(reason);
-  }
+  s.state.reasons = Keywords(response, "printer-state-reasons");
+  if (ipp_attribute_t* a = ippFindAttribute(response, "queued-job-count", IPP_TAG_INTEGER))
+    s.state.jobs = ippGetInteger(a, 0);
   ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   s.accepting = !accepting || ippGetBoolean(accepting, 0);
   s.stateReadAt = Clock::now();
@@ -329,46 +346,57 @@ int CupsPrinterDevice::FinishDocument(Session& s) {
   return Succeeded(status) ? 0 : -ECANCELED;
 }
 
-// Follows the job until the server is done with it: printed, cancelled, given up, or held.
-// A job that is still printing at the deadline is the printer's business now (a slow
-// printer): the server has it whole. One the server gave up is -ECANCELED, which the channel
-// reports as a device I/O error (57): the listing is gone, and no Enter brings it back.
+// Follows the job while a failure can still come of it, and while it waits on a queue that
+// may have stopped. One the server gave up is -ECANCELED, which the channel reports as a
+// device I/O error (57): the listing is gone, and no Enter brings it back. One that waits on
+// a stopped queue, or that the printer failed and the server keeps for a retry, is -ENOSPC or
+// -EIO: the operator sees to the printer, and the job, whole on the server, prints then.
 int CupsPrinterDevice::FollowJob(Session& s, int job) {
-  const Clock::time_point until = Clock::now() + deadline_;
-  s.limit = until;
-  const int followed = FollowJobUntil(s, job, until);
+  s.limit = Clock::now() + deadline_;
+  const int followed = FollowJobUntilSettled(s, job);
   s.limit = Clock::time_point::max();
   return followed;
 }
 
-int CupsPrinterDevice::FollowJobUntil(Session& s, int job, Clock::time_point until) {
+int CupsPrinterDevice::FollowJobUntilSettled(Session& s, int job) {
   milliseconds pause = kFirstFollowPause;
+  Clock::time_point until = Clock::time_point::max();
+  int firstProcessingSince = 0;
   for (;;) {
-    const Clock::time_point now = Clock::now();
-    if (now >= until) return 0;
-    std::this_thread::sleep_for(std::min<Clock::duration>(pause, until - now));
-    pause = std::min(pause * 4, kLongestFollowPause);
-    JobState j;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, until - Clock::now()));
+    pause *= 4;
+    JobReport j;
     if (!ReadJob(s, job, j)) return 0;  // no answer: the server holds the whole job all the same
-    if (j.failed || j.state == kAborted) return -ECANCELED;
-    if (j.state != kPending && j.state != kHeld && j.state != kProcessing && j.state != kJobStopped) return 0;
-    if (j.state == kProcessing || (j.state == kPending && !j.printerStopped)) continue;  // printing, or next
-    // Waiting: on a queue that has stopped, the operator is asked to see to the printer, and
-    // the job prints once it goes again.
-    if (ReadState(s) == 0) {
-      if (int stopped = s.StoppedQueue(); stopped < 0) return stopped;
+    if (until == Clock::time_point::max()) until = Clock::now() + kFollowLimit;
+    if (j.state == kProcessing && firstProcessingSince == 0) firstProcessingSince = j.processingSince;
+    switch (JudgeJob(j, firstProcessingSince)) {
+      case JobOutlook::kServers: return 0;
+      case JobOutlook::kFailed: return -ECANCELED;
+      case JobOutlook::kWaiting:
+        // Behind another job on a queue that goes on, it is the server's; on a stopped queue,
+        // the operator's; next in line, it is looked at again.
+        if (ReadState(s) != 0) return 0;
+        if (int stopped = s.StoppedQueue(); stopped < 0) return stopped;
+        if (PrintsAnotherJobFirst(s.state)) return 0;
+        break;
+      case JobOutlook::kRetrying: {
+        if (j.state == kHeld) s.heldForRetry = job;  // tried again after the operator's Enter
+        const int stopped = ReadState(s) == 0 ? s.StoppedQueue() : 0;
+        return stopped < 0 ? stopped : -EIO;
+      }
+      case JobOutlook::kFollow: break;
     }
-    if (j.state == kHeld) return 0;  // held by the server on purpose, kept whole
+    if (Clock::now() >= until) return 0;  // on its way, with no failure so far: the printer's now
   }
 }
 
-// The job's state and whether its reasons say it failed; false when the server does not
-// answer.
-bool CupsPrinterDevice::ReadJob(Session& s, int job, JobState& j) {
-  static const char* const kWanted[] = {"job-state", "job-state-reasons"};
+// What the server says of the job; false when it does not answer.
+bool CupsPrinterDevice::ReadJob(Session& s, int job, JobReport& j) {
+  static const char* const kWanted[] = {"job-state", "job-state-reasons", "job-hold-until", "job-printer-state-reasons",
+                                        "time-at-processing"};
   ipp_t* request = s.NewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, kWanted);
   ReadyForRequest(s);
   ipp_t* response = cupsDoRequest(s.control, request, s.resource.c_str());
   if (!response || !Succeeded(cupsLastError())) {
@@ -377,15 +405,28 @@ bool CupsPrinterDevice::ReadJob(Session& s, int job, JobState& j) {
     return false;
   }
   if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) j.state = ippGetInteger(a, 0);
-  if (ipp_attribute_t* a = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD)) {
-    for (int i = 0; i < ippGetCount(a); ++i)
-      if (const char* reason = ippGetString(a, i, nullptr)) {
-        j.failed = j.failed || IsFailure(reason);
-        j.printerStopped = j.printerStopped || std::string_view(reason) == "printer-stopped";
-      }
+  j.reasons = Keywords(response, "job-state-reasons");
+  if (ipp_attribute_t* a = ippFindAttribute(response, "job-hold-until", IPP_TAG_ZERO)) {
+    if (const char* until = ippGetString(a, 0, nullptr)) j.holdUntil = until;
   }
+  j.printerReasons = Keywords(response, "job-printer-state-reasons");
+  if (ipp_attribute_t* a = ippFindAttribute(response, "time-at-processing", IPP_TAG_INTEGER))
+    j.processingSince = ippGetInteger(a, 0);
   ippDelete(response);
   return true;
+}
+
+// The job that the printer failed and the server holds for a later try goes now: the
+// operator has seen to the printer. Should the server not answer, it tries again by itself.
+void CupsPrinterDevice::RetryListing() {
+  if (!session_ || session_->heldForRetry == 0) return;
+  Session& s = *session_;
+  ipp_t* request = s.NewRequest(IPP_OP_RELEASE_JOB);
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", std::exchange(s.heldForRetry, 0));
+  ReadyForRequest(s);
+  ipp_t* response = cupsDoRequest(s.control, request, s.resource.c_str());
+  if (response) ippDelete(response);
+  else TimedOut(s);
 }
 
 // True when the server has cancelled the job, or no longer has it to cancel.

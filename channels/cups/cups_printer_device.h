@@ -16,6 +16,8 @@
 
 namespace quorvale {
 
+struct JobReport;
+
 class CupsPrinterDevice : public PrinterDevice {
  public:
   static constexpr std::chrono::milliseconds kDefaultDeadline{10000};
@@ -41,15 +43,17 @@ class CupsPrinterDevice : public PrinterDevice {
   int WriteByte(std::uint8_t byte) override;
   // A queue has no status bits; its state is read instead.
   int Status() override;
-  // Closes the listing's job and follows it until the server is done with it or the deadline
-  // passes: -ECANCELED when the server gave it up (aborted, or the document or the printer
-  // failed), -ENOSPC or -EIO when the queue stopped with it.
+  // Closes the listing's job and follows it while a failure can still come of it:
+  // -ECANCELED when the server gave it up (aborted, or the document or the printer failed),
+  // -ENOSPC or -EIO when it waits on a stopped queue or the printer failed it and the server
+  // keeps it for a retry.
   int EndListing() override;
+  // A job kept for a retry is tried again now.
+  void RetryListing() override;
   void Close() override;
 
  private:
   struct Session;
-  struct JobState;
 
   int Connect(Session& session);
   bool ConnectTo(Session& session, bool forDocument);
@@ -59,8 +63,8 @@ class CupsPrinterDevice : public PrinterDevice {
   int StartJob(Session& session);
   int FinishDocument(Session& session);
   int FollowJob(Session& session, int job);
-  int FollowJobUntil(Session& session, int job, std::chrono::steady_clock::time_point until);
-  bool ReadJob(Session& session, int job, JobState& state);
+  int FollowJobUntilSettled(Session& session, int job);
+  bool ReadJob(Session& session, int job, JobReport& report);
   bool Cancel(Session& session, int job);
   void CancelStranded(Session& session);
   int StreamFailure(Session& session);

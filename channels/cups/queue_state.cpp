@@ -7,6 +7,7 @@ namespace quorvale {
 
 namespace {
 
+constexpr int kProcessing = 4;
 constexpr int kStopped = 5;
 
 enum class Severity { Error, Warning, Report };
@@ -42,5 +43,7 @@ int QueueStateErrno(const QueueState& queue) {
   }
   return -EIO;
 }
+
+bool PrintsAnotherJobFirst(const QueueState& queue) { return queue.state == kProcessing && queue.jobs > 1; }
 
 }  // namespace quorvale

@@ -42,5 +42,12 @@ TEST(QueueState, OnlyAStoppedQueueStopsTheListingAndItsErrorsTellPaperFromFaults
   for (const Case& c : cases) EXPECT_EQ(QueueStateErrno(c.queue), c.result) << c.what;
 }
 
+TEST(QueueState, AJobWaitsItsTurnOnlyBehindAnotherJobThatTheQueueIsPrinting) {
+  EXPECT_TRUE(PrintsAnotherJobFirst({kProcessing, {"none"}, 2}));
+  EXPECT_FALSE(PrintsAnotherJobFirst({kProcessing, {"none"}, 1})) << "the one it prints is ours";
+  EXPECT_FALSE(PrintsAnotherJobFirst({kIdle, {"none"}, 2})) << "ours is next";
+  EXPECT_FALSE(PrintsAnotherJobFirst({kStopped, {"paused"}, 2}));
+}
+
 }  // namespace
 }  // namespace quorvale

@@ -384,22 +384,24 @@ bool CupsTestServer::StartMessageBus() {
   return true;
 }
 
-// The simulated printer of a driverless queue, on a port of its own. It prints each document at
-// once (through a command that takes it and does nothing), not after the pause of several
-// seconds it takes by default to seem like a printer at work. Ready once the port
-// answers with this printer's own name; one that could not have its port ends, and another
-// port is tried.
-bool CupsTestServer::StartSimulatedPrinter(const std::string& queue, const std::string& formats, int* port) {
+// The simulated printer of a driverless queue, on a port of its own. Unless atItsOwnPace, it
+// prints each document at once (through a command that takes it and does nothing), not after
+// the pause of several seconds it takes by default to seem like a printer at work. Ready once
+// the port answers with this printer's own name; one that could not have its port ends, and
+// another port is tried.
+bool CupsTestServer::StartSimulatedPrinter(const std::string& queue, const std::string& formats, bool atItsOwnPace,
+                                           int* port) {
   const fs::path kept = root_ / "kept" / queue;
   std::error_code ec;
   fs::create_directories(kept, ec);
   for (int attempt = 0; attempt < 3; ++attempt) {
     *port = FreeLoopbackPort();
     const std::string name = "quorvale-" + queue + "-" + std::to_string(*port);
+    std::vector<std::string> argv = {kPrinterSimulator, "-n", "localhost", "-p", std::to_string(*port), "-f", formats};
+    if (!atItsOwnPace) argv.insert(argv.end(), {"-c", "/bin/true"});
+    argv.insert(argv.end(), {"-r", "off", "-k", "-d", kept.string(), name});
     pid_t printer =
-        Spawn({kPrinterSimulator, "-n", "localhost", "-p", std::to_string(*port), "-f", formats, "-c", "/bin/true",
-               "-r", "off", "-k", "-d", kept.string(), name},
-              (root_ / ("log/printer-" + queue + ".out")).string(), "unix:path=" + (root_ / "bus").string());
+        Spawn(argv, (root_ / ("log/printer-" + queue + ".out")).string(), "unix:path=" + (root_ / "bus").string());
     const std::string ask = "ipptool -tv ipp://localhost:" + std::to_string(*port) +
                             "/ipp/print /usr/share/cups/ipptool/get-printer-attributes.test";
     const auto until = std::chrono::steady_clock::now() + 10s;
@@ -418,16 +420,37 @@ bool CupsTestServer::StartSimulatedPrinter(const std::string& queue, const std::
   return false;
 }
 
-bool CupsTestServer::AddDriverlessQueue(const std::string& queue, const std::string& formats) {
+bool CupsTestServer::AddDriverlessQueue(const std::string& queue, const std::string& formats, bool atItsOwnPace) {
   int port = 0;
-  if (!StartMessageBus() || !StartSimulatedPrinter(queue, formats, &port)) return false;
+  if (!StartMessageBus() || !StartSimulatedPrinter(queue, formats, atItsOwnPace, &port)) return false;
   std::string output;
   if (Tool("lpadmin", "-p " + queue + " -E -v ipp://localhost:" + std::to_string(port) + "/ipp/print -m everywhere",
            &output) != 0) {
     error_ = "lpadmin: " + output;
     return false;
   }
-  return true;
+  return WaitUntilItTakes(queue, "text/plain");
+}
+
+// The server goes on setting a driverless queue up after lpadmin has returned: until then it
+// takes only the formats of the printer itself, and refuses a text document.
+bool CupsTestServer::WaitUntilItTakes(const std::string& queue, const std::string& format) {
+  const std::string ask = "ipptool -tv " + Uri(queue) + " /usr/share/cups/ipptool/get-printer-attributes.test";
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  std::string answer;
+  while (std::chrono::steady_clock::now() < until) {
+    Shell(ask, &answer);
+    const std::size_t line = answer.find("document-format-supported (");
+    const std::size_t from = answer.find(" = ", line);
+    if (line != std::string::npos && from != std::string::npos) {
+      const std::size_t end = answer.find('\n', from);
+      const std::string formats = "," + answer.substr(from + 3, end - from - 3) + ",";
+      if (formats.find("," + format + ",") != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  error_ = "the queue " + queue + " does not take " + format + ": " + answer;
+  return false;
 }
 
 std::vector<std::string> CupsTestServer::Kept(const std::string& queue) const {
@@ -457,12 +480,12 @@ void CupsTestServer::SetOutOfPaper(const std::string& queue, bool out) {
   else fs::remove(flag, ec);
 }
 
-bool CupsTestServer::SetFailing(const std::string& queue, bool failing) {
+bool CupsTestServer::SetFailing(const std::string& queue, bool failing, const std::string& errorPolicy) {
   const fs::path flag = root_ / "out" / (queue + ".fail");
   std::error_code ec;
   if (!failing) return fs::remove(flag, ec), true;
   return WriteFile(flag, "", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read) &&
-         Tool("lpadmin", "-p " + queue + " -o printer-error-policy=abort-job") == 0;
+         Tool("lpadmin", "-p " + queue + " -o printer-error-policy=" + errorPolicy) == 0;
 }
 
 void CupsTestServer::SetPrintingReasons(const std::string& queue, const std::vector<std::string>& reasons) {

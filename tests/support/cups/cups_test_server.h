@@ -49,8 +49,10 @@ class CupsTestServer {
   // A PostScript printer's queue (a generic PPD) on the recording backend.
   bool AddPostScriptQueue(const std::string& queue);
   // A driverless (IPP Everywhere) queue on a simulated printer of its own that takes only the
-  // document formats given (e.g. "application/pdf") and keeps each document.
-  bool AddDriverlessQueue(const std::string& queue, const std::string& formats);
+  // document formats given (e.g. "application/pdf") and keeps each document; ready once the
+  // server says that the queue takes text. The printer prints at once, or, atItsOwnPace, as
+  // slowly as the simulated printer does by default (seconds a page).
+  bool AddDriverlessQueue(const std::string& queue, const std::string& formats, bool atItsOwnPace = false);
   // The documents the simulated printer of a driverless queue has kept, oldest first.
   std::vector<std::string> Kept(const std::string& queue) const;
   // One of the client tools against this server, e.g. Tool("cupsdisable", "q"): its exit
@@ -59,8 +61,9 @@ class CupsTestServer {
 
   // The backend reports the queue out of paper, and stops it, while this is set.
   void SetOutOfPaper(const std::string& queue, bool out);
-  // The backend fails every job while this is set, and the queue then gives the job up.
-  bool SetFailing(const std::string& queue, bool failing);
+  // The backend fails every job while this is set, and the queue then does with the job what
+  // its error policy says: by default gives it up.
+  bool SetFailing(const std::string& queue, bool failing, const std::string& errorPolicy = "abort-job");
   // While a job prints, the backend reports these printer state reasons (e.g.
   // "media-empty-warning") and holds the job until HoldJobs(queue, false).
   void SetPrintingReasons(const std::string& queue, const std::vector<std::string>& reasons);
@@ -87,7 +90,8 @@ class CupsTestServer {
   bool Launch();
   bool WaitUntilAnswering();
   bool StartMessageBus();
-  bool StartSimulatedPrinter(const std::string& queue, const std::string& formats, int* port);
+  bool StartSimulatedPrinter(const std::string& queue, const std::string& formats, bool atItsOwnPace, int* port);
+  bool WaitUntilItTakes(const std::string& queue, const std::string& format);
   void StopHelpers();
 
   std::filesystem::path root_;

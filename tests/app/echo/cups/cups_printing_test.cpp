@@ -87,6 +87,7 @@ class WithActionBeforeLine : public PrinterDevice {
   int WriteByte(std::uint8_t byte) override { return device_->WriteByte(byte); }
   int Status() override { return device_->Status(); }
   int EndListing() override { return device_->EndListing(); }
+  void RetryListing() override { device_->RetryListing(); }
   void Close() override { device_->Close(); }
 
  private:
@@ -244,7 +245,7 @@ class QueueKinds : public QueuePrinting {
     const auto until = Clock::now() + 10s;
     for (;;) {
       std::string out;
-      if (queue == "driverless") {
+      if (queue == "driverless" || queue == "slow") {
         const std::vector<std::string> kept = server.Kept(queue);
         if (kept.size() >= listings) out = PrintedText(kept.back());
       } else if (server.Printed(queue).size() >= listings) {
@@ -313,6 +314,19 @@ TEST_F(QueuePrinting, ASlowOrFarServerPrintsTheListingAndAMissingQueueIsStillNoP
   EXPECT_EQ(server.PendingJobs("echo"), "");
 }
 
+// A printer that takes seconds a page: the listing is the printer's once it has it whole, and
+// the program is back at the menus within about a second of the listing's end.
+TEST_F(QueueKinds, ASlowPrinterIsBackAtTheMenusWithinASecondOfTheListingsEnd) {
+  ASSERT_TRUE(server.AddDriverlessQueue("slow", "application/pdf", true)) << server.error();
+  const ListingRun run = PrintOneListing(server, server.Uri("slow"));
+  EXPECT_EQ(run.status, 0) << run.row7;
+  EXPECT_FALSE(run.prompted);
+  EXPECT_LT(run.took, 2s);
+  std::printf("figure: driverless queue on a slow printer: Enter to the menus %lld ms, %zu requests\n", Ms(run.took),
+              run.requests);
+  EXPECT_EQ(PageLines(LastPrinted("slow", 1)), PageLines(ReadFileBytes(FixturePath("printed_listing.expected"))));
+}
+
 // A job the server gives up on (the printer failed it) did not print: the operator is told, as
 // for any printer failure that is not paper or a fault, and the run does not end as a success.
 TEST_F(QueuePrinting, AJobTheServerGivesUpIsReportedAndTheRunFails) {
@@ -367,6 +381,97 @@ TEST_F(QueuePrinting, AQueueThatStopsWithTheListingsJobAsksForPaperAndTheJobPrin
   server.SetOutOfPaper("echo", false);
   ASSERT_EQ(server.Tool("cupsenable", "echo"), 0);
   ASSERT_TRUE(server.WaitForPrinted("echo", 1)) << server.PendingJobs("echo");
+  ExpectBytesMatchFixture(ListingsPrinted().at(0), "printed_listing.expected");
+}
+
+// The queue is paused while the listing's document goes out, so that its job, whole, waits
+// on it with reasons that say nothing: the red prompt within a second of the listing's end;
+// started again and Enter, the job prints, once and whole.
+TEST_F(QueuePrinting, AQueuePausedBeforeTheListingsEndAsksWithinASecondAndTheJobPrintsOnceStarted) {
+  Clock::time_point paused;
+  UsePrinter(server.Uri("echo"), 48, [&] {
+    EXPECT_EQ(server.Tool("cupsdisable", "echo"), 0);
+    paused = Clock::now();
+  });
+  int prompts = 0;
+  Clock::duration untilPrompt{};
+  terminal.onIdle = [&] {
+    if (!WaitsBehind(kFaultPrompt)) return;
+    if (++prompts == 1) untilPrompt = Clock::now() - paused;
+    EXPECT_EQ(server.Tool("cupsenable", "echo"), 0);
+    terminal.Type("\r");
+  };
+  Keys(kPrint);
+  EXPECT_EQ(program->Run(), 0);
+
+  EXPECT_EQ(prompts, 1);
+  EXPECT_LT(untilPrompt, 1s);
+  ASSERT_TRUE(server.WaitForPrinted("echo", 1)) << server.PendingJobs("echo");
+  EXPECT_EQ(ListingsPrinted(), std::vector<std::string>{Joined(ListingLines(), 0, ListingLines().size())});
+  EXPECT_EQ(server.PendingJobs("echo"), "");
+}
+
+// A printer that fails the job on a queue whose error policy keeps it for another try (held
+// for a while, retry-job, the Debian default; or tried over and over, retry-current-job): the
+// printer needs seeing to, so the red prompt. Put right and Enter, the job prints whole.
+class FailingPrinter : public QueuePrinting, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FailingPrinter, AJobThePrinterFailedAndTheServerKeepsForARetryAsksToCheckThePrinter) {
+  ASSERT_TRUE(server.SetFailing("echo", true, GetParam()));
+  UsePrinter(server.Uri("echo"));
+  int prompts = 0;
+  terminal.onIdle = [&] {
+    if (!WaitsBehind(kFaultPrompt)) return;
+    ++prompts;
+    server.SetFailing("echo", false);
+    terminal.Type("\r");
+  };
+  Keys(kPrint);
+  EXPECT_EQ(program->Run(), 0);
+  EXPECT_EQ(prompts, 1);
+  ASSERT_TRUE(server.WaitForPrinted("echo", 1)) << server.PendingJobs("echo");
+  EXPECT_EQ(ListingsPrinted().size(), 1u);
+  ExpectBytesMatchFixture(ListingsPrinted().at(0), "printed_listing.expected");
+  EXPECT_EQ(server.PendingJobs("echo"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorPolicies, FailingPrinter, ::testing::Values("retry-job", "retry-current-job"));
+
+// A queue that holds every job until someone lets it go: the listing is the server's, whole,
+// and the program is back at the menus at once, the run a success.
+TEST_F(QueuePrinting, AJobHeldOnPurposeIsASuccessAndStaysWhole) {
+  ASSERT_EQ(server.Tool("lpadmin", "-p echo -o job-hold-until-default=indefinite"), 0);
+  const ListingRun run = PrintOneListing(server, server.Uri("echo"));
+  EXPECT_EQ(run.status, 0) << run.row7;
+  EXPECT_FALSE(run.prompted);
+  EXPECT_LT(run.took, 1s);
+  EXPECT_NE(server.PendingJobs("echo"), "");
+  EXPECT_TRUE(server.Printed("echo").empty());
+  ASSERT_EQ(server.Tool("lp", "-i echo-1 -H resume"), 0);
+  ASSERT_TRUE(server.WaitForPrinted("echo", 1)) << server.PendingJobs("echo");
+  ExpectBytesMatchFixture(ListingsPrinted().at(0), "printed_listing.expected");
+}
+
+// Another job prints, slowly, ahead of the listing: the listing waits its turn on a queue that
+// goes on, the server's now, and the program is back at the menus at once. It prints after.
+TEST_F(QueuePrinting, ABusyQueueIsBackAtTheMenusAtOnce) {
+  server.SetPrintingReasons("echo", {});
+  server.HoldJobs("echo", true);
+  ScopedWorkDir dir;
+  { std::ofstream("earlier") << "an earlier job\r\n"; }
+  ASSERT_EQ(server.Tool("lp", "-d echo -o raw " + (dir.path() / "earlier").string()), 0);
+  const auto until = Clock::now() + 10s;
+  while (server.QueueReport("echo").find("now printing") == std::string::npos && Clock::now() < until)
+    std::this_thread::sleep_for(10ms);
+
+  const ListingRun run = PrintOneListing(server, server.Uri("echo"));
+  EXPECT_EQ(run.status, 0) << run.row7;
+  EXPECT_FALSE(run.prompted);
+  EXPECT_LT(run.took, 1s);
+  std::printf("figure: raw queue busy with another job: Enter to the menus %lld ms, %zu requests\n", Ms(run.took),
+              run.requests);
+  server.HoldJobs("echo", false);
+  ASSERT_TRUE(server.WaitForPrinted("echo", 2)) << server.PendingJobs("echo");
   ExpectBytesMatchFixture(ListingsPrinted().at(0), "printed_listing.expected");
 }
 
