@@ -13,8 +13,10 @@
 #include "build_settings.h"
 #include "channels/posix/posix_file_system.h"
 #include "channels/printer_setting.h"
+#include "channels/queue_printer.h"
 #include "console/posix/locale_codeset.h"
 #include "console/posix/posix_terminal.h"
+#include "console/posix/terminal_signals.h"
 
 namespace quorvale {
 
@@ -58,6 +60,7 @@ int RunOnThisTerminal() {
   terminal.Open();  // a terminal that refuses raw mode still shows the screen; keys pass as typed
   PosixFileSystem files;
   const std::unique_ptr<PrinterDevice> printer = MakePrinterDevice(build::kPrinter);
+  SetEndingWork(CancelOpenQueueJob);  // a listing's job is never left open on the print server
   const int status = RunProgram(terminal, files, *printer);
   terminal.Restore();
   return status;

@@ -11,4 +11,8 @@ namespace quorvale {
 // ipp:// address of a queue.
 std::unique_ptr<PrinterDevice> MakeQueuePrinter(std::string destination);
 
+// Async-signal-safe: as a signal ends the process, the job of a listing still open on a queue
+// is cancelled (within a second; otherwise by the next run as it first connects).
+void CancelOpenQueueJob();
+
 }  // namespace quorvale

@@ -114,6 +114,13 @@ int ippGetBoolean(ipp_attribute_t* attr, int element) { QUORVALE_CUPS_CALL(ippGe
 const char* ippGetString(ipp_attribute_t* attr, int element, const char** language) {
   QUORVALE_CUPS_CALL(ippGetString, nullptr, attr, element, language);
 }
+ipp_attribute_t* ippFirstAttribute(ipp_t* ipp) { QUORVALE_CUPS_CALL(ippFirstAttribute, nullptr, ipp); }
+ipp_attribute_t* ippNextAttribute(ipp_t* ipp) { QUORVALE_CUPS_CALL(ippNextAttribute, nullptr, ipp); }
+const char* ippGetName(ipp_attribute_t* attr) { QUORVALE_CUPS_CALL(ippGetName, nullptr, attr); }
+// A request as bytes, for one that is sent without the library (as the process ends).
+ipp_state_t ippWriteIO(void* dst, ipp_iocb_t cb, int blocking, ipp_t* parent, ipp_t* ipp) {
+  QUORVALE_CUPS_CALL(ippWriteIO, IPP_STATE_ERROR, dst, cb, blocking, parent, ipp);
+}
 void ippDelete(ipp_t* ipp) { QUORVALE_CUPS_CALL_VOID(ippDelete, ipp); }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "channels/cups/job_report.h"
+#include "channels/cups/prepared_cancel.h"
 #include "channels/cups/queue_state.h"
 #include "channels/queue_printer.h"
 
@@ -29,6 +30,9 @@ constexpr milliseconds kFirstFollowPause{30};
 // printing after it is the printer's, and the server has it whole. A second is also what it
 // takes to see a job begun again (its time of processing counts seconds).
 constexpr milliseconds kFollowLimit{1000};
+
+// How long closing the connection may take to cancel what is left open.
+constexpr milliseconds kCloseBound{2000};
 
 // The listing is text: the server converts it for the queue's printer, and a raw queue gets
 // the bytes as they are.
@@ -71,6 +75,11 @@ int ConnectionTimeoutMs(milliseconds deadline) { return static_cast<int>(std::ma
 constexpr int kHeld = 4;
 constexpr int kProcessing = 5;
 
+std::string_view Text(ipp_attribute_t* attribute, int element) {
+  const char* text = ippGetString(attribute, element, nullptr);
+  return text ? text : "";
+}
+
 // The keywords of an attribute of an answer, none when it is not there.
 std::vector<std::string> Keywords(ipp_t* response, const char* name) {
   std::vector<std::string> keywords;
@@ -88,8 +97,21 @@ struct CupsPrinterDevice::Session {
   Session(const Session&) = delete;  // the handles are closed once, by the one owner
   Session& operator=(const Session&) = delete;
   ~Session() {
+    DisarmCancelOnEnd(&cancelOnEnd);
     if (stream) httpClose(stream);
     if (control) httpClose(control);
+  }
+
+  // A listing's job is open: should a signal end the run now, it is cancelled as the process
+  // ends.
+  void Opened(int id) {
+    job = id;
+    if (cancelOnEnd.Prepare(httpGetFd(control), printerUri, resource, cupsUser(), id)) ArmCancelOnEnd(&cancelOnEnd);
+  }
+  // Its document ended, or it was cancelled.
+  void Ended() {
+    DisarmCancelOnEnd(&cancelOnEnd);
+    job = 0;
   }
 
   // A request on the queue, in the name of the user running the program.
@@ -129,6 +151,8 @@ struct CupsPrinterDevice::Session {
   int job = 0;                    // the open job, 0 for none
   bool broken = false;            // the job's document stream failed
   int heldForRetry = 0;           // a listing's job the printer failed, which the server holds for a retry
+  bool createLost = false;        // a job was asked for and the answer lost: it may be there, open
+  PreparedCancel cancelOnEnd;     // of the open job
 };
 
 CupsPrinterDevice::CupsPrinterDevice(std::string destination, std::chrono::milliseconds deadline)
@@ -143,7 +167,7 @@ int CupsPrinterDevice::Open() {
   if (int read = ReadState(*session); read < 0) return read == -ETIMEDOUT ? read : -ENOENT;
   if (!session->accepting) return -EACCES;
   session->stateUnused = true;
-  CancelStranded(*session);
+  CancelLeftOpen(*session);
   session_ = std::move(session);
   return 0;
 }
@@ -268,6 +292,9 @@ int CupsPrinterDevice::StartJob(Session& s) {
     job = ippGetInteger(id, 0);
   if (created) ippDelete(created);
   if (!Succeeded(status) || job == 0) {
+    // Without its answer the job may still have been made, its number unknown: it is looked
+    // for when the connection closes, and as the next one is made.
+    s.createLost = !created;
     if (TimedOut(s)) return -ETIMEDOUT;
     if (status >= IPP_STATUS_ERROR_INTERNAL && status != IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return -EPIPE;
     return -EACCES;
@@ -283,10 +310,10 @@ int CupsPrinterDevice::StartJob(Session& s) {
   if (!started) {
     const int failure = s.LateOrLost();
     CloseStream(s);
-    if (!Cancel(s, job)) strandedJobs_.push_back(job);
+    Cancel(s, job);  // or, should the server not answer, as the next connection is made
     return failure;
   }
-  s.job = job;
+  s.Opened(job);
   return 0;
 }
 
@@ -341,7 +368,7 @@ int CupsPrinterDevice::FinishDocument(Session& s) {
     s.broken = true;
     return s.LateOrLost();
   }
-  s.job = 0;
+  s.Ended();
   CloseStream(s);
   return Succeeded(status) ? 0 : -ECANCELED;
 }
@@ -444,14 +471,48 @@ bool CupsPrinterDevice::Cancel(Session& s, int job) {
   return false;
 }
 
-// Every job an earlier connection left open; those the server cannot be asked about now are
-// kept for the next connection. A server that has stopped answering is not asked again.
-void CupsPrinterDevice::CancelStranded(Session& s) {
-  std::vector<int> left;
-  for (int job : strandedJobs_) {
-    if (!left.empty() || !Cancel(s, job)) left.push_back(job);
+// Cancels the listings' jobs of this user on the queue that were left open: held, their
+// document never ended, because a run or a connection ended with them open, or because the
+// answer that would have given the job's number was lost. A job of another program, or one
+// that a listing of another run streams right now, would be taken for one of them: one
+// operator runs the program at a time.
+void CupsPrinterDevice::CancelLeftOpen(Session& s) {
+  static const char* const kWanted[] = {"job-id", "job-name", "job-state-reasons"};
+  ipp_t* request = s.NewRequest(IPP_OP_GET_JOBS);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+  ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+  ReadyForRequest(s);
+  ipp_t* response = cupsDoRequest(s.control, request, s.resource.c_str());
+  if (!response || !Succeeded(cupsLastError())) {
+    if (response) ippDelete(response);
+    TimedOut(s);
+    return;
   }
-  strandedJobs_ = std::move(left);
+  std::vector<int> open;
+  int job = 0;
+  bool listing = false, incoming = false;
+  auto take = [&] {
+    if (job != 0 && listing && incoming) open.push_back(job);
+    job = 0;
+    listing = incoming = false;
+  };
+  // One group of attributes a job, each after a separator that has no name.
+  for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+    const char* name = ippGetName(a);
+    const std::string_view attribute = name ? name : "";
+    if (attribute.empty()) take();
+    if (attribute == "job-id") job = ippGetInteger(a, 0);
+    if (attribute == "job-name") listing = Text(a, 0) == kJobTitle;
+    if (attribute == "job-state-reasons") {
+      for (int i = 0; i < ippGetCount(a); ++i) incoming = incoming || Text(a, i) == "job-incoming";
+    }
+  }
+  take();
+  ippDelete(response);
+  for (int left : open)
+    if (!Cancel(s, left)) return;  // a server that has stopped answering is not asked again
+  s.createLost = false;
 }
 
 // Sets the deadline of the next request on the control connection. A connection on which a
@@ -469,19 +530,26 @@ bool CupsPrinterDevice::TimedOut(Session& s) {
   return true;
 }
 
+// Within a short bound: a run that ends does not wait a whole deadline for a server that has
+// gone; the next run's first connection cancels what is left.
 void CupsPrinterDevice::Close() {
   if (!session_) return;
-  if (session_->job != 0) {
+  Session& s = *session_;
+  s.limit = std::min(s.limit, Clock::now() + kCloseBound);
+  if (s.job != 0) {
     // The document's connection goes first; the job, which the server would keep for ever
     // without its end, is cancelled then.
-    CloseStream(*session_);
-    if (!Cancel(*session_, session_->job)) strandedJobs_.push_back(session_->job);
+    CloseStream(s);
+    if (Cancel(s, s.job)) s.Ended();
   }
+  if (s.createLost) CancelLeftOpen(s);
   session_.reset();
 }
 
 std::unique_ptr<PrinterDevice> MakeQueuePrinter(std::string destination) {
   return std::make_unique<CupsPrinterDevice>(std::move(destination));
 }
+
+void CancelOpenQueueJob() { SendCancelOnEnd(); }
 
 }  // namespace quorvale

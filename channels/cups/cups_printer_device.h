@@ -2,7 +2,8 @@
 // job as they are sent and the job closed when the listing ends; the server then turns the
 // text into whatever the queue's printer takes (a raw queue gets the bytes as they are), and
 // the listing is followed until the server is done with it, so that a job that did not print
-// is reported. A job still open when the connection is closed is cancelled. The queue's state,
+// is reported. A job still open when the connection is closed is cancelled, and so is one that
+// a connection or a run before left open, as a connection is made. The queue's state,
 // read when a listing starts and then at most once an interval, tells paper from faults. A
 // server that does not answer within the deadline is given up on.
 #pragma once
@@ -10,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "channels/printer_device.h"
 
@@ -66,7 +66,7 @@ class CupsPrinterDevice : public PrinterDevice {
   int FollowJobUntilSettled(Session& session, int job);
   bool ReadJob(Session& session, int job, JobReport& report);
   bool Cancel(Session& session, int job);
-  void CancelStranded(Session& session);
+  void CancelLeftOpen(Session& session);
   int StreamFailure(Session& session);
   void ReadyForRequest(Session& session);
   static bool TimedOut(Session& session);
@@ -74,8 +74,6 @@ class CupsPrinterDevice : public PrinterDevice {
   std::string destination_;
   std::chrono::milliseconds deadline_;
   std::unique_ptr<Session> session_;
-  // Jobs left behind by lost connections, cancelled as soon as the server answers again.
-  std::vector<int> strandedJobs_;
 };
 
 }  // namespace quorvale

@@ -20,4 +20,6 @@ class AbsentQueuePrinter : public PrinterDevice {
 
 std::unique_ptr<PrinterDevice> MakeQueuePrinter(std::string) { return std::make_unique<AbsentQueuePrinter>(); }
 
+void CancelOpenQueueJob() {}
+
 }  // namespace quorvale

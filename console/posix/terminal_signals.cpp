@@ -48,6 +48,7 @@ volatile std::sig_atomic_t g_resumed = 0;  // continued after a stop: modes to s
 std::atomic<bool> g_breakRequest{false};
 std::atomic<bool> g_repaintRequest{false};
 std::atomic<bool> g_sizeChanged{true};  // the size is asked of the terminal again
+std::atomic<void (*)()> g_endingWork{nullptr};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // The frame going out, for a handler that has to cut into it. While inWrite is set a write()
@@ -128,6 +129,7 @@ void PutBack(bool writeOutput) {
 
 void EndNow(int sig) {
   LeaveModes(true);
+  if (void (*work)() = g_endingWork.load()) work();
   ::signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -350,6 +352,8 @@ void LeaveModes(bool writeOutput) {
   g_modesOn = 0;
   PutBack(writeOutput);
 }
+
+void SetEndingWork(void (*work)()) { g_endingWork = work; }
 
 void GiveBackSignals(bool writeOutput) {
   LeaveModes(writeOutput);

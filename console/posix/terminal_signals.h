@@ -44,6 +44,9 @@ void ChangeRestore(std::string_view restore);
 void LeaveModes(bool writeOutput);
 // Leaves the modes and gives every signal back to what handled it before.
 void GiveBackSignals(bool writeOutput);
+// Async-signal-safe work that a signal ending the run does once the terminal is back, before
+// the process ends (a print job left open is cancelled); none when null.
+void SetEndingWork(void (*work)());
 
 // Writes one frame to the screen descriptor of the terminal holding the signals, waiting for
 // as long as the terminal takes to accept it. A signal that ends the run or stops it while

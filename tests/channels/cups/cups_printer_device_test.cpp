@@ -154,28 +154,48 @@ TEST_F(CupsServerTest, AListingIsOneJobPrintedAtItsEndAndAnOpenOneIsCancelledOnC
   EXPECT_EQ(printed.begin()->second.title, "Quorvale echo list");
 }
 
-// A server that stops answering while a listing's job is open: the line is a time-out, and
-// the job, which the server could not be asked to cancel then, is cancelled as soon as it
-// answers again.
-TEST_F(CupsServerTest, AServerThatStopsAnsweringIsATimeOutAndItsJobIsCancelledLater) {
-  CupsPrinterDevice device(server.Uri("q"), 1s);
-  ListingChannel channel(device);
-  channel.PutLine("one");
-  server.Pause();
-  std::this_thread::sleep_for(CupsPrinterDevice::kStateInterval);  // the next line asks the server
-  const auto start = Clock::now();
-  EXPECT_EQ(PrintCode(channel, "two"), code::kDeviceTimeout);
-  EXPECT_LT(Clock::now() - start, 2s);
-  channel.Disconnect();
-  server.Resume();
-  channel.PutLine("three");
-  EXPECT_EQ(server.PendingJobs("q").find("q-1 "), std::string::npos) << server.PendingJobs("q");
+// A server that stops answering while a listing's job is open: the line is a time-out. The
+// job, which the server could not be asked to cancel then, is cancelled by the next run as it
+// first connects, and so is one whose number never came back because the server stopped
+// answering while it made the job.
+TEST_F(CupsServerTest, JobsLeftOpenWhenTheServerStoppedAnsweringAreCancelledByTheNextRun) {
+  {
+    CupsPrinterDevice device(server.Uri("q"), 1s);
+    ListingChannel channel(device);
+    channel.PutLine("one");
+    server.Pause();
+    std::this_thread::sleep_for(CupsPrinterDevice::kStateInterval);  // the next line asks the server
+    const auto start = Clock::now();
+    EXPECT_EQ(PrintCode(channel, "two"), code::kDeviceTimeout);
+    EXPECT_LT(Clock::now() - start, 2s);
+    channel.Disconnect();
+    server.Resume();
+  }
+  {
+    CupsPrinterDevice device(server.Uri("q"), 1s);
+    ASSERT_EQ(device.Open(), 0);
+    EXPECT_EQ(server.PendingJobs("q").find("q-1 "), std::string::npos) << server.PendingJobs("q");
+    ListingChannel channel(device);
+    server.Pause();
+    EXPECT_EQ(PrintCode(channel, "three"), code::kDeviceTimeout) << "the job is made, its answer lost";
+    channel.Disconnect();
+    server.Resume();
+  }
+  const auto until = Clock::now() + 5s;
+  while (server.PendingJobs("q").find("q-2 ") == std::string::npos && Clock::now() < until)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_NE(server.PendingJobs("q").find("q-2 "), std::string::npos)
+      << "the job whose answer was lost is there: " << server.PendingJobs("q");
+
+  CupsPrinterDevice next(server.Uri("q"), 1s);
+  ListingChannel channel(next);
+  channel.PutLine("four");
+  EXPECT_EQ(server.PendingJobs("q").find("q-2 "), std::string::npos) << server.PendingJobs("q");
   channel.EndListing();
   ASSERT_TRUE(server.WaitForPrinted("q", 1));
   const auto printed = server.Printed("q");
   ASSERT_EQ(printed.size(), 1u);
-  EXPECT_EQ(printed.begin()->first, 2);
-  EXPECT_EQ(printed.begin()->second.bytes, "three\r\n");
+  EXPECT_EQ(printed.begin()->second.bytes, "four\r\n");
   EXPECT_EQ(server.PendingJobs("q"), "");
 }
 

@@ -2,6 +2,7 @@
 // the test starts: the bytes that reach the printer, one job per listing, and printer trouble
 // handed back through the trap's prompts.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "support/program_harness.h"
 #include "support/screen_fixture.h"
 #include "support/temp_dir.h"
+#include "terminal/tmux_session.h"
 
 namespace quorvale::testing {
 namespace {
@@ -608,6 +610,38 @@ TEST_F(QueuePrinting, TheRunEndedAtAPrinterPromptLeavesNoJobPending) {
   EXPECT_EQ(program->Run(), 0);
 
   EXPECT_EQ(prompts, 1);
+  EXPECT_EQ(server.PendingJobs("echo"), "");
+  ASSERT_EQ(server.Tool("cupsenable", "echo"), 0);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(server.Printed("echo").empty());
+}
+
+// The built program in a terminal, printing to its default queue on a server 150 ms away: the
+// queue stops while the listing's job is open, and the terminal is closed (SIGHUP) at the
+// prompt. The program ends as a hang-up ends it, and leaves no job on the server.
+TEST_F(QueuePrinting, TheTerminalClosedAtAPrinterPromptLeavesNoJobOnAFarServer) {
+  REQUIRE_TMUX();
+  DelayRelay farAway(server.port(), 150ms);
+  ASSERT_NE(farAway.port(), 0);
+  ASSERT_EQ(server.Tool("lpadmin", "-d echo"), 0);
+  ScopedWorkDir dir;  // first, so that the pane is gone before the directory is removed
+  // The client library finds its server as it always does; the program itself reads nothing.
+  TmuxSession tmux(ProgramCommand(dir.path(), "CUPS_SERVER=127.0.0.1:" + std::to_string(farAway.port())), dir.path());
+  ASSERT_TRUE(tmux.WaitForText("Begin")) << tmux.Capture();
+  tmux.Keys({"Right", "Down", "Enter"});
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] { return server.PendingJobs("echo") != ""; }, 10s)) << tmux.Capture();
+  ASSERT_EQ(server.Tool("cupsdisable", "echo"), 0);
+  ASSERT_TRUE(tmux.WaitForText(std::string(kFaultPrompt), 10s)) << tmux.Capture();
+  EXPECT_NE(server.PendingJobs("echo"), "") << "the listing's job is open at the prompt";
+
+  const pid_t pid = tmux.ChildNamed("quorvale");
+  ASSERT_GT(pid, 0);
+  const auto hungUp = Clock::now();
+  ASSERT_EQ(kill(pid, SIGHUP), 0);
+  EXPECT_EQ(WaitForProgramStatus(dir.path(), 5s), 128 + SIGHUP);
+  const auto ended = Clock::now() - hungUp;
+  EXPECT_LT(ended, 1500ms);
+  std::printf("figure: hang-up at the prompt, 150 ms away: ended after %lld ms\n", Ms(ended));
   EXPECT_EQ(server.PendingJobs("echo"), "");
   ASSERT_EQ(server.Tool("cupsenable", "echo"), 0);
   std::this_thread::sleep_for(300ms);
