@@ -118,8 +118,9 @@ TEST_F(CupsServerTest, NamedAndDefaultDestinationsOfTheClientsServer) {
   for (const char* setting : {"cups:q", "cups:"}) {
     std::unique_ptr<PrinterDevice> device = MakePrinterDevice(setting);
     ListingChannel channel(*device);
-    channel.PutLine(setting);
-    channel.EndListing();
+    const auto start = Clock::now();
+    EXPECT_EQ(PrintCode(channel, setting), 0) << setting << ", after " << (Clock::now() - start).count() << " ns";
+    EXPECT_EQ(testing::CodeOf([&] { channel.EndListing(); }), 0) << setting;
     channel.Disconnect();
   }
   std::unique_ptr<PrinterDevice> missing = MakePrinterDevice("cups:missing");
