@@ -228,9 +228,9 @@ long long Ms(Clock::duration d) {
 
 // The three kinds of queue an operator meets: a line printer's raw queue, a PostScript
 // printer's, and a driverless printer that takes only PDF. Each gets the listing's 48 lines as
-// they are, on one page; the program waits for the server to finish the job, and asks it
-// little while the lines go out: direct, and through a relay that makes the server 50 ms away
-// each way.
+// they are, on one page; the program follows the job while it may fail, and asks the server
+// little while the lines go out: direct, through a relay that makes the server 50 ms away each
+// way, and through one that passes its answers on in pieces a tenth of a second apart.
 class QueueKinds : public QueuePrinting {
  protected:
   void SetUp() override {
@@ -263,11 +263,13 @@ class QueueKinds : public QueuePrinting {
 TEST_F(QueueKinds, EachKindOfQueuePrintsTheListingsLinesAsTheyAreInAFewRequests) {
   const std::string listing = ReadFileBytes(FixturePath("printed_listing.expected"));
   DelayRelay relay(server.port(), 50ms);
+  DelayRelay inPieces(server.port(), 0ms, 100ms);
   ASSERT_NE(relay.port(), 0);
-  const std::string farAway = "ipp://127.0.0.1:" + std::to_string(relay.port()) + "/printers/";
+  ASSERT_NE(inPieces.port(), 0);
+  auto through = [](const DelayRelay& r) { return "ipp://127.0.0.1:" + std::to_string(r.port()) + "/printers/"; };
   for (const std::string queue : {"echo", "postscript", "driverless"}) {
     std::size_t listings = 0;
-    for (const std::string& uri : {server.Uri(queue), farAway + queue}) {
+    for (const std::string& uri : {server.Uri(queue), through(relay) + queue, through(inPieces) + queue}) {
       SCOPED_TRACE(uri);
       const ListingRun run = PrintOneListing(server, uri);
       ++listings;
@@ -280,8 +282,10 @@ TEST_F(QueueKinds, EachKindOfQueuePrintsTheListingsLinesAsTheyAreInAFewRequests)
       } else {
         EXPECT_EQ(PageLines(printed), PageLines(listing)) << printed;
       }
-      std::printf("figure: %s queue%s: Enter to the job done %lld ms, %zu requests\n", queue.c_str(),
-                  uri.find(std::to_string(relay.port())) != std::string::npos ? " 50 ms away" : "", Ms(run.took),
+      const char* where = uri.starts_with(through(relay))      ? " 50 ms away"
+                          : uri.starts_with(through(inPieces)) ? " answering in pieces 100 ms apart"
+                                                               : "";
+      std::printf("figure: %s queue%s: Enter to the menus %lld ms, %zu requests\n", queue.c_str(), where, Ms(run.took),
                   run.requests);
       if (uri == server.Uri(queue))
         std::printf("figure: %s queue, text extracted:\n%s\n", queue.c_str(), printed.c_str());
