@@ -47,12 +47,15 @@ double SecondsLeft(Clock::time_point deadline) {
 // server that says nothing is given up on at the deadline.
 constexpr double kLibrarysOwnWait = 1.0;
 constexpr double kShortestWait = 0.05;
+// The library counts its waits in whole milliseconds and takes a wait of none for one of a
+// minute: no wait is shorter than a millisecond.
+constexpr double kMillisecond = 0.001;
 
 // Called when a wait on the server has run out: the rest of the time, in one wait.
 int KeepWaiting(http_t* connection, void* deadline) {
   const double left = SecondsLeft(*static_cast<Clock::time_point*>(deadline));
   if (left <= 0) return 0;
-  httpSetTimeout(connection, left, KeepWaiting, deadline);
+  httpSetTimeout(connection, std::max(left, kMillisecond), KeepWaiting, deadline);
   return 1;
 }
 
@@ -62,7 +65,8 @@ int KeepWaiting(http_t* connection, void* deadline) {
 // left.
 void WaitUntil(http_t* connection, Clock::time_point& deadline) {
   const double left = SecondsLeft(deadline);
-  httpSetTimeout(connection, std::max(left - kLibrarysOwnWait, std::min(left, kShortestWait)), KeepWaiting, &deadline);
+  const double first = std::max(left - kLibrarysOwnWait, std::min(left, kShortestWait));
+  httpSetTimeout(connection, std::max(first, kMillisecond), KeepWaiting, &deadline);
 }
 
 bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
