@@ -412,6 +412,7 @@ TEST_F(QueuePrinting, AQueuePausedBeforeTheListingsEndAsksWithinASecondAndTheJob
 
   EXPECT_EQ(prompts, 1);
   EXPECT_LT(untilPrompt, 1s);
+  std::printf("figure: queue paused before the last line: the prompt %lld ms after\n", Ms(untilPrompt));
   ASSERT_TRUE(server.WaitForPrinted("echo", 1)) << server.PendingJobs("echo");
   EXPECT_EQ(ListingsPrinted(), std::vector<std::string>{Joined(ListingLines(), 0, ListingLines().size())});
   EXPECT_EQ(server.PendingJobs("echo"), "");
