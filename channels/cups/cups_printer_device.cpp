@@ -399,7 +399,12 @@ int CupsPrinterDevice::FollowJobUntilSettled(Session& s, int job) {
     JobReport j;
     if (!ReadJob(s, job, j)) return 0;  // no answer: the server holds the whole job all the same
     if (until == Clock::time_point::max()) until = Clock::now() + kFollowLimit;
-    if (j.state == kProcessing && firstProcessingSince == 0) firstProcessingSince = j.processingSince;
+    if (j.state == kProcessing && firstProcessingSince == 0) {
+      // A job begun again shows only in the seconds of its time of processing: it is looked at
+      // once more at least a second after it was first seen printing.
+      firstProcessingSince = j.processingSince;
+      until = std::max(until, Clock::now() + kFollowLimit);
+    }
     switch (JudgeJob(j, firstProcessingSince)) {
       case JobOutlook::kServers: return 0;
       case JobOutlook::kFailed: return -ECANCELED;
