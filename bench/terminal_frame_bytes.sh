@@ -25,7 +25,7 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvale-frames-XXXXXX")
 socket="quorvale-frames-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+tmux_() { LC_ALL=C.UTF-8 tmux -L "$socket" -f /dev/null "$@"; }  # the program draws in UTF-8
 cleanup() {
   tmux_ kill-server 2>/dev/null || true
   rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"

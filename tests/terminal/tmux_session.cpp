@@ -99,7 +99,10 @@ TmuxSession::~TmuxSession() {
 }
 
 CommandOutput TmuxSession::Tmux(std::vector<std::string> args, bool collect) const {
-  std::vector<std::string> argv = {"env", "TERM=xterm-256color", "tmux", "-L", socket_, "-f", config_.string()};
+  // The server, and so every pane, runs in a UTF-8 locale whatever the tests were started in (a
+  // fresh machine sets none): the screens are read as the UTF-8 terminal shows them.
+  std::vector<std::string> argv = {"env", "LC_ALL=C.UTF-8", "TERM=xterm-256color", "tmux", "-L", socket_,
+                                   "-f",  config_.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunArgv(argv, collect);
 }
