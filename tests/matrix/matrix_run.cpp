@@ -102,8 +102,8 @@ fs::path MatrixRun::Expected(const std::string& step, const std::string& fixture
   fs::rename(printer_ / (base + ".tmp"), printer_ / (base + ".screen"));
   if (!TmuxSession::WaitUntil([&] { return fs::exists(printer_ / (base + ".screen.shown")); }, 5s)) return {};
   // Written; drawn once the picture has changed (where the screen differs from the last one)
-  // and stops changing.
-  for (int i = 0; i < 30; ++i) {
+  // and stops changing. A VTE terminal on a busy machine can take seconds to draw it.
+  for (int i = 0; i < 100; ++i) {
     std::this_thread::sleep_for(100ms);
     printer_window_->Picture(expected);
     if (ComparePictures(previous, expected).pixels != 0) break;
