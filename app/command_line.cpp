@@ -19,7 +19,7 @@ std::string Version() {
 std::string Help() {
   return std::string(kUsage) +
          "Fills in the application to join the Quorvale echomail network, full-screen in\n"
-         "this terminal (80x25 or larger, UTF-8), and lists the network's echo areas.\n"
+         "this terminal (80x25 or larger), and lists the network's echo areas.\n"
          "\n"
          "Keys: on the menus Left, Right, Up and Down move and Enter chooses; in a field\n"
          "Enter ends the line, Esc erases it, Ins or Ctrl-R switches insert and overwrite,\n"
