@@ -336,7 +336,8 @@ Emulator Terminator() {
 class AltAfterTheEnd : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AltAfterTheEnd, AltBInTheShellIsStillEscB) {
-  const Emulator emulator = GetParam() == "terminator" ? Terminator() : MatrixEmulator(GetParam());
+  Emulator emulator = GetParam() == "terminator" ? Terminator() : MatrixEmulator(GetParam());
+  emulator.name += "altafter";  // its pictures apart from the matrix's own run of that emulator
   if (const std::string missing = MissingForMatrix(emulator); !missing.empty()) GTEST_SKIP() << missing;
   MatrixOptions options;
   options.readKeysAfterEnd = true;

@@ -35,6 +35,8 @@ struct MatrixOptions {
 
 class MatrixRun {
  public:
+  // The pictures go to build/matrix/<emulator's name>/, emptied first: tests that may run at the
+  // same time give the emulator names of their own.
   explicit MatrixRun(const Emulator& emulator, MatrixOptions options = {});
   ~MatrixRun();
   MatrixRun(const MatrixRun&) = delete;
