@@ -24,14 +24,15 @@ bool OnPath(const std::string& tool) {
 
 // The program as a user starts it, with the terminal's settings recorded before and after and its
 // exit status; the shell then waits, so that the window keeps what the program left (having read
-// the first key typed after the end, within 10 s, where the options ask for it).
+// the first key typed after the end where the options ask for it: its bytes up to a second
+// apart, as a terminal may write an Esc prefix and its key separately).
 std::string ProgramLine(const fs::path& work, const MatrixOptions& options) {
   const std::string d = ShellQuoted(work.string());
   const std::string program = options.keepOutput ? "script -q -e -c " + ShellQuoted(QUORVALE_BINARY) + " .output"
                                                  : ShellQuoted(QUORVALE_BINARY);
   const std::string after =
       options.readKeysAfterEnd
-          ? "stty raw -echo min 0 time 100; dd bs=64 count=1 of=.keys.new 2>/dev/null; mv .keys.new .keys; "
+          ? "stty raw -echo min 2 time 10; dd bs=64 count=1 of=.keys.new 2>/dev/null; mv .keys.new .keys; "
           : "";
   // It starts once the window is up and has the focus (VTE, for one, sets up its side of the
   // terminal a moment after it has started the shell).
