@@ -101,7 +101,7 @@ fs::path MatrixRun::Expected(const std::string& step, const std::string& fixture
   printer_window_->Picture(previous);
   { std::ofstream(printer_ / (base + ".tmp"), std::ios::binary) << bytes; }
   fs::rename(printer_ / (base + ".tmp"), printer_ / (base + ".screen"));
-  if (!TmuxSession::WaitUntil([&] { return fs::exists(printer_ / (base + ".screen.shown")); }, 5s)) return {};
+  if (!TmuxSession::WaitUntil([&] { return fs::exists(printer_ / (base + ".screen.shown")); }, 10s)) return {};
   // Written; drawn once the picture has changed (where the screen differs from the last one)
   // and stops changing. A VTE terminal on a busy machine can take seconds to draw it.
   for (int i = 0; i < 100; ++i) {
