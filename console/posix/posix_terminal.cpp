@@ -202,7 +202,7 @@ void PosixTerminal::ResumeIfContinued() {
 void PosixTerminal::WriteBytes(std::string_view bytes) {
   if (outputGone_ || bytes.empty()) return;
   const bool written = open_ && modes_.screen >= 0 ? WriteFrame(bytes.data(), bytes.size())
-                                                   : WriteFully(out_, bytes.data(), bytes.size(), -1);
+                                                   : WriteFully(out_, bytes.data(), bytes.size(), kNoDeadline);
   if (written) return;
   // The terminal has gone (hang-up, closed pipe) or cannot take output at all: nothing more
   // is written, and a terminal that is gone sends no more keys either.

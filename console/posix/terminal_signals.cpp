@@ -75,28 +75,6 @@ std::int64_t NowMs() {
   return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// Async-signal-safe: all of data to a non-blocking descriptor, or as much as the terminal
-// takes before the deadline.
-bool WriteBefore(int fd, const char* data, std::size_t size, std::int64_t deadlineMs) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      const std::int64_t left = deadlineMs - NowMs();
-      if (left <= 0) return false;
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, static_cast<int>(left)) >= 0 || errno == EINTR) continue;
-    }
-    return false;
-  }
-  return true;
-}
-
 bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // The terminal as it was found, output first. A frame cut inside a character gets that
@@ -120,8 +98,8 @@ void PutBack(bool writeOutput) {
     std::size_t sent = g_frameSent.load();
     std::size_t rest = 0;
     while (frame != nullptr && sent + rest < size && rest < 3 && IsContinuationByte(frame[sent + rest])) ++rest;
-    if (rest > 0 && WriteBefore(fd, frame + sent, rest, deadline)) g_frameSent.store(sent + rest);
-    WriteBefore(fd, m.restore.data(), m.restore.size(), deadline);
+    if (rest > 0 && WriteFully(fd, frame + sent, rest, deadline)) g_frameSent.store(sent + rest);
+    WriteFully(fd, m.restore.data(), m.restore.size(), deadline);
     if (blockingFlags >= 0) ::fcntl(fd, F_SETFL, blockingFlags);
   }
   if (m.rawMode) ::tcsetattr(m.in, TCSANOW, &m.saved);
@@ -252,7 +230,7 @@ void TakeFatal(int sig) {
 
 }  // namespace
 
-bool WriteFully(int fd, const char* data, std::size_t size, int pollMs) {
+bool WriteFully(int fd, const char* data, std::size_t size, std::int64_t deadlineMs) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n > 0) {
@@ -262,9 +240,17 @@ bool WriteFully(int fd, const char* data, std::size_t size, int pollMs) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      int waitMs = -1;
+      if (deadlineMs != kNoDeadline) {
+        const std::int64_t left = deadlineMs - NowMs();
+        if (left <= 0) return false;
+        waitMs = static_cast<int>(left);
+      }
+      // A terminal that has gone is told by the next write's error.
       pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, pollMs) > 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL))) continue;
-      if (errno == EINTR) continue;
+      const int ready = ::poll(&p, 1, waitMs);
+      if (ready > 0 && (p.revents & POLLNVAL) != 0) errno = EBADF;
+      else if (ready >= 0 || errno == EINTR) continue;
     }
     return false;
   }

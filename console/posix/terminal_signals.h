@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace quorvale {
@@ -61,9 +62,10 @@ bool TakeSizeChange();
 bool ResumePending();  // continued after a stop; cleared by ModesEntered
 bool SignalsTaken();
 
-// Async-signal-safe: writes all of data, waiting at most pollMs (-1: for ever) each time the
-// terminal does not take more.
-bool WriteFully(int fd, const char* data, std::size_t size, int pollMs);
+// Async-signal-safe: writes all of data, waiting while the terminal takes no more, until
+// deadlineMs on the monotonic clock or, with kNoDeadline, for as long as it takes.
+constexpr std::int64_t kNoDeadline = -1;
+bool WriteFully(int fd, const char* data, std::size_t size, std::int64_t deadlineMs);
 
 // Holds the asynchronous signals off while the shared state changes.
 class SignalBlock {
