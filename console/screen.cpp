@@ -92,6 +92,11 @@ void Screen::WriteItem(std::string_view text) {
 }
 
 void Screen::WriteByte(std::uint8_t byte) {
+  // Which bytes are control codes is said once, above; what each does, here.
+  if (!IsControlFunction(byte)) {
+    PutGlyph(byte);
+    return;
+  }
   switch (byte) {
     case 7: Beep(); return;
     case 9:
@@ -129,7 +134,7 @@ void Screen::WriteByte(std::uint8_t byte) {
     case 31:
       if (row_ <= 23) ++row_;
       return;
-    default: PutGlyph(byte);
+    default: return;
   }
 }
 
